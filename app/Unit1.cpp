@@ -1,0 +1,107 @@
+#include "app/Unit1.h"
+
+#include "app/records_file.h"
+#include "board/Unit2.h"
+#include "toolkit/error.h"
+#include "toolkit/text.h"
+
+namespace {
+
+struct ButtonLayout {
+    int top;
+    int height;
+    const char *caption;
+};
+
+constexpr ButtonLayout kButtons[] = {
+    {0, 33, "Очень легкая"}, {32, 41, "Легкая"}, {72, 33, "Нормальная"},
+    {104, 41, "Сложная"},    {144, 33, "Очень сложная"},
+};
+
+// Score colours belong to the ranks, not to the results.
+const QColor kRankColours[kRanks] = {
+    {0, 255, 0},   {0, 128, 0}, {128, 128, 0},   {0, 128, 128},   {128, 0, 0},
+    {255, 0, 0},   {255, 255, 255}, {192, 192, 192}, {128, 128, 128}, {0, 0, 0},
+};
+
+constexpr const char *kDefaultScores[kRanks] = {"160", "80", "40", "20", "10", "5", "0", "0", "0", "0"};
+
+toolkit::Label *NewRecordLabel(QWidget *parent, const QString &name, QRect geometry,
+                               toolkit::Label::Sizing sizing, const QByteArray &caption,
+                               const QColor &colour)
+{
+    auto *label = new toolkit::Label(parent, name, geometry, sizing, caption);
+    label->SetBold(true);
+    label->SetColour(colour);
+    return label;
+}
+
+} // namespace
+
+TForm1::TForm1()
+    : toolkit::Form(QStringLiteral("Form1"), QStringLiteral("Kugelix"), QPoint(192, 114),
+                    QSize(273, 177))
+{
+    SetMainForm(true);
+    CreateButtons();
+    CreateRecordsTable();
+    OnClose = [this] { FormClose(); };
+    toolkit::Dispatch([this] { FormCreate(); });
+}
+
+void TForm1::CreateButtons()
+{
+    const std::array<void (TForm1::*)(), 5> clicks = {&TForm1::Button1Click, &TForm1::Button2Click,
+                                                      &TForm1::Button3Click, &TForm1::Button4Click,
+                                                      &TForm1::Button5Click};
+    for (int k = 1; k <= 5; ++k) {
+        const ButtonLayout &layout = kButtons[k - 1];
+        auto *button = new QPushButton(QString::fromUtf8(layout.caption), this);
+        button->setObjectName(QStringLiteral("Button%1").arg(k));
+        button->setGeometry(0, layout.top, 89, layout.height);
+        connect(button, &QPushButton::clicked, this,
+                [this, click = clicks[k - 1]] { toolkit::Dispatch([&] { (this->*click)(); }); });
+        Button[k - 1] = button;
+    }
+}
+
+void TForm1::CreateRecordsTable()
+{
+    GroupBox1 = new QGroupBox(QString::fromUtf8("Рекорды"), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1->setGeometry(88, 0, 185, 177);
+    const QColor navy(0, 0, 128);
+    for (int k = 1; k <= kRanks; ++k) {
+        records_.names[k - 1] =
+            NewRecordLabel(GroupBox1, QStringLiteral("n%1").arg(k), QRect(8, 16 * k, 65, 13),
+                           toolkit::Label::Sizing::Fixed, "???", navy);
+        records_.scores[k - 1] =
+            NewRecordLabel(GroupBox1, QStringLiteral("s%1").arg(k), QRect(72, 16 * k, 0, 13),
+                           toolkit::Label::Sizing::ToText, kDefaultScores[k - 1], kRankColours[k - 1]);
+    }
+}
+
+void TForm1::StartLevel(int level)
+{
+    Game().Level = std::uint8_t(level);
+    form2_->ShowForm();
+}
+
+void TForm1::FormCreate()
+{
+    LoadRecords(kRecordsFileName, [this](int index, const QByteArray &line) {
+        auto &labels = index % 2 == 0 ? records_.names : records_.scores;
+        labels[index / 2]->SetCaption(line);
+    });
+    Game().PlayerName = toolkit::ToCp1251(QString::fromUtf8("Игрок"));
+}
+
+void TForm1::FormClose()
+{
+    RecordEntries entries;
+    for (int k = 0; k < kRanks; ++k) {
+        entries[2 * k] = records_.names[k]->Caption();
+        entries[2 * k + 1] = records_.scores[k]->Caption();
+    }
+    SaveRecords(kRecordsFileName, entries);
+}

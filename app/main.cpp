@@ -1,0 +1,27 @@
+#include "app/Unit1.h"
+#include "board/Unit2.h"
+#include "toolkit/form.h"
+
+#include <QIcon>
+
+#include <csignal>
+
+static void LoadAppResources()
+{
+    Q_INIT_RESOURCE(assets);
+}
+
+int main(int argc, char *argv[])
+{
+    // A write past a file-size limit then fails with an error the save reports,
+    // instead of killing the program with the table unsaved.
+    std::signal(SIGXFSZ, SIG_IGN);
+    toolkit::Application application(argc, argv, QStringLiteral("Kugelix"));
+    LoadAppResources();
+    application.setWindowIcon(QIcon(QStringLiteral(":/assets/icon48.png")));
+    TForm1 form1;
+    TForm2 form2(form1.Records());
+    form1.SetBoardWindow(&form2);
+    form1.show();
+    return application.exec();
+}

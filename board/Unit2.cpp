@@ -1,0 +1,102 @@
+#include "board/Unit2.h"
+
+#include "board/cells.h"
+#include "board/pictures.h"
+#include "toolkit/text.h"
+
+namespace {
+
+constexpr int kPitch = 35;
+constexpr int kCellSide = 34;
+
+toolkit::Label *NewLabel(QWidget *parent, const char *name, QPoint position, const char *caption)
+{
+    return new toolkit::Label(parent, QString::fromLatin1(name), QRect(position, QSize(0, 13)),
+                              toolkit::Label::Sizing::ToText,
+                              toolkit::ToCp1251(QString::fromUtf8(caption)));
+}
+
+} // namespace
+
+TForm2::TForm2(const RecordLabels &records)
+    : toolkit::Form(QStringLiteral("Form2"), QStringLiteral("Kugelix"), QPoint(209, 126),
+                    QSize(289, 317)),
+      records_(records)
+{
+    setFixedSize(289, 317);
+    CreateBoardControls();
+    CreateLabels();
+    CreatePalette();
+    CreateTimers();
+    OnShow = [this] { FormShow(); };
+    OnClose = [this] { FormClose(); };
+}
+
+void TForm2::CreateBoardControls()
+{
+    Image1 = new toolkit::PictureControl(this, QStringLiteral("Image1"), QRect(0, 0, 281, 281));
+    Image1->SetPicture(BoardBackground());
+    for (int k = 1; k <= int(S.size()); ++k) {
+        S[k - 1] = new toolkit::Shape(this, QStringLiteral("S%1").arg(k), QRect(280, 8 * (k - 1), 9, 9),
+                                      QColor(128, 128, 128), Qt::black);
+    }
+    for (int y = 0; y < kBoardSide; ++y) {
+        for (int x = 0; x < kBoardSide; ++x) {
+            auto *image = new toolkit::PictureControl(
+                this, CellImageName(x, y), QRect(1 + kPitch * x, 1 + kPitch * y, kCellSide, kCellSide));
+            image->SetTransparent(true);
+            image->OnMouseDown = [this](auto &sender, auto button, auto shift, int x, int y) {
+                a11MouseDown(sender, button, shift, x, y);
+            };
+            image->OnMouseMove = [this](auto &sender, auto shift, int x, int y) {
+                a11MouseMove(sender, shift, x, y);
+            };
+            image->OnMouseUp = [this](auto &sender, auto button, auto shift, int x, int y) {
+                a11MouseUp(sender, button, shift, x, y);
+            };
+            a[ImageNumber(x, y)] = image;
+        }
+    }
+    cur = new toolkit::PictureControl(this, QStringLiteral("cur"), QRect(254, 281, kCellSide, kCellSide));
+    cur->SetTransparent(true);
+}
+
+void TForm2::CreateLabels()
+{
+    score = NewLabel(this, "score", QPoint(56, 304), "0");
+    score->SetBold(true);
+    score->SetColour(QColor(0, 128, 0));
+    Label1 = NewLabel(this, "Label1", QPoint(0, 304), "Ваш счет:");
+    dop_ = NewLabel(this, "dop_", QPoint(56, 288), "0");
+    Label2 = NewLabel(this, "Label2", QPoint(8, 288), "Бонус");
+}
+
+void TForm2::CreatePalette()
+{
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setGeometry(120, 160, 105, 65);
+    Panel1->hide();
+    struct Slot {
+        int code;
+        QPoint position;
+    };
+    const Slot paletteSlots[] = {{1, {1, 1}},  {3, {8, 0}},  {2, {16, 0}}, {4, {24, 0}}, {5, {32, 0}},
+                          {6, {40, 0}}, {7, {48, 0}}, {8, {56, 0}}, {0, {63, -1}}};
+    for (const Slot &slot : paletteSlots) {
+        auto *image = new toolkit::PictureControl(Panel1, QStringLiteral("C%1").arg(slot.code),
+                                                  QRect(slot.position, QSize(kCellSide, kCellSide)));
+        image->SetTransparent(true);
+        if (slot.code != 0)
+            image->SetPicture(BallPicture(slot.code));
+        C[slot.code] = image;
+    }
+}
+
+void TForm2::CreateTimers()
+{
+    T = new toolkit::Timer(this, QStringLiteral("T"), 500, false);
+    T->OnTimer = [this] { TTimer(); };
+    Timer1 = new toolkit::Timer(this, QStringLiteral("Timer1"), 25, true);
+    Timer1->OnTimer = [this] { Timer1Timer(); };
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "board/game_state.h"
+#include "board/placement.h"
+#include "board/records_table.h"
+#include "toolkit/form.h"
+#include "toolkit/label.h"
+#include "toolkit/picture.h"
+#include "toolkit/shape.h"
+#include "toolkit/timer.h"
+
+#include <array>
+#include <cstdint>
+
+// The board window. Its handlers carry the game; the rules they apply live in
+// plain functions over the game state (placement, drop, runs, countdown).
+class TForm2 : public toolkit::Form, private CellWriter {
+    Q_OBJECT
+public:
+    // records: the main window's table, which a closing of this window may change.
+    explicit TForm2(const RecordLabels &records);
+
+    // Controls in the order of their creation, which is also their drawing order.
+    toolkit::PictureControl *Image1 = nullptr;
+    std::array<toolkit::Shape *, 35> S{};                 // S[k - 1] is dot Sk
+    std::array<toolkit::PictureControl *, kCellCount> a{}; // by image number y * 8 + x
+    toolkit::PictureControl *cur = nullptr;
+    toolkit::Label *score = nullptr;
+    toolkit::Label *Label1 = nullptr;
+    toolkit::Label *dop_ = nullptr;
+    toolkit::Label *Label2 = nullptr;
+    QWidget *Panel1 = nullptr;
+    std::array<toolkit::PictureControl *, 9> C{}; // C[n] is palette image Cn
+    toolkit::Timer *T = nullptr;
+    toolkit::Timer *Timer1 = nullptr;
+
+    void FormShow();
+    void FormClose();
+    void a11MouseDown(toolkit::PictureControl &Sender, Qt::MouseButton Button,
+                      Qt::KeyboardModifiers Shift, int X, int Y);
+    void a11MouseMove(toolkit::PictureControl &Sender, Qt::KeyboardModifiers Shift, int X, int Y);
+    void a11MouseUp(toolkit::PictureControl &Sender, Qt::MouseButton Button,
+                    Qt::KeyboardModifiers Shift, int X, int Y);
+    void TTimer();
+    void Timer1Timer();
+
+    // The only ways the rules store and show a cell.
+    void SetCell(std::uint8_t x, std::uint8_t y, ColourCode code) override;
+    void PaintCell(std::uint8_t x, std::uint8_t y, ColourCode code);
+    void SetCellPicture(toolkit::PictureControl &image, ColourCode code);
+    // The cell image of number n, or nullptr above 63.
+    toolkit::PictureControl *CellImage(unsigned n) const;
+
+    void ShowCountdownDot(std::uint8_t k, bool visible);
+    std::int64_t RecordScore(std::uint8_t index) const;
+
+private:
+    void CreateBoardControls();
+    void CreateLabels();
+    void CreatePalette();
+    void CreateTimers();
+    void ReturnHeldBall(toolkit::PictureControl &origin);
+    void CountMove();
+
+    RecordLabels records_;
+};

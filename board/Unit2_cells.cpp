@@ -1,0 +1,27 @@
+#include "board/Unit2.h"
+
+void TForm2::SetCell(std::uint8_t x, std::uint8_t y, ColourCode code)
+{
+    Game().Board[CellIndex(x, y)] = code;
+    PaintCell(x, y, code);
+}
+
+void TForm2::PaintCell(std::uint8_t x, std::uint8_t y, ColourCode code)
+{
+    const unsigned n = y * kBoardSide + x;
+    if (n > 63)
+        return;
+    SetCellPicture(*a[n], code);
+}
+
+void TForm2::SetCellPicture(toolkit::PictureControl &image, ColourCode code)
+{
+    if (code > 8)
+        return;
+    image.SetPicture(C[code]->GetPicture());
+}
+
+toolkit::PictureControl *TForm2::CellImage(unsigned n) const
+{
+    return n <= 63 ? a[n] : nullptr;
+}

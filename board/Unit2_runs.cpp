@@ -1,0 +1,20 @@
+#include "board/Unit2.h"
+
+#include "board/runs.h"
+#include "toolkit/text.h"
+
+// The board is judged on every tick of the 25 ms timer, in a game or not: first
+// the end of the game, then the runs, then the bonus label.
+void TForm2::Timer1Timer()
+{
+    GameState &game = Game();
+    if (NoRoomForBatch(game.Board, game.SpawnCount))
+        game.GameActive = 0;
+    for (const Run &run : FindRuns(game.Board)) {
+        for (int i = 0; i < run.length; ++i)
+            SetCell(run.CellAt(i).x, run.CellAt(i).y, kEmpty);
+        score->SetCaption(toolkit::IntToStr(std::int64_t(toolkit::StrToInt(score->Caption())) + run.Points()));
+        game.Bonus = std::uint8_t(game.Bonus + run.Points());
+    }
+    dop_->SetCaption(toolkit::IntToStr(game.Bonus));
+}

@@ -1,0 +1,21 @@
+#include "board/countdown.h"
+
+CountdownTick AdvanceCountdown(GameState &state)
+{
+    CountdownTick tick;
+    if (state.GameActive == 0) {
+        tick.stopTimer = true;
+        return tick;
+    }
+    tick.shownStep = state.CountdownStep;
+    if (state.CountdownStep < kCountdownDots) {
+        ++state.CountdownStep;
+        return tick;
+    }
+    state.CountdownStep = 0;
+    if (state.Bonus > 0)
+        --state.Bonus;
+    else
+        tick.placeBatch = true;
+    return tick;
+}

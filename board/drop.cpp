@@ -1,0 +1,16 @@
+#include "board/drop.h"
+
+namespace {
+
+constexpr std::int32_t kCellPitch = 35;
+
+} // namespace
+
+Cell DropCell(std::int32_t px, std::int32_t py, Cell origin)
+{
+    const auto cx = std::uint8_t(px / kCellPitch);
+    const auto cy = std::uint8_t(py / kCellPitch);
+    if (cx >= kBoardSide || cy >= kBoardSide)
+        return origin;
+    return Cell{cx, cy};
+}

@@ -1,0 +1,7 @@
+#include "board/game_state.h"
+
+GameState &Game()
+{
+    static GameState state;
+    return state;
+}

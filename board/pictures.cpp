@@ -1,0 +1,27 @@
+#include "board/pictures.h"
+
+static void LoadAssetResources()
+{
+    Q_INIT_RESOURCE(assets);
+}
+
+namespace {
+
+toolkit::Picture LoadPicture(const QString &name)
+{
+    LoadAssetResources();
+    return toolkit::Picture::FromImages(QImage(QStringLiteral(":/assets/%1.png").arg(name)),
+                                        QImage(QStringLiteral(":/assets/%1@2x.png").arg(name)));
+}
+
+} // namespace
+
+toolkit::Picture BoardBackground()
+{
+    return LoadPicture(QStringLiteral("board"));
+}
+
+toolkit::Picture BallPicture(int code)
+{
+    return LoadPicture(QStringLiteral("ball%1").arg(code));
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+#include "toolkit/picture.h"
+
+// The pictures compiled into the program, each with its twice-size drawing.
+toolkit::Picture BoardBackground();
+// code 1 to 8.
+toolkit::Picture BallPicture(int code);

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <exception>
+
+namespace toolkit {
+
+// An error raised inside an event handler. Dispatch ends the handler at the throw
+// and shows the message in the application's error box; the program goes on.
+class Error : public std::exception {
+public:
+    explicit Error(QString message);
+    const QString &message() const { return message_; }
+    const char *what() const noexcept override { return utf8_.constData(); }
+
+private:
+    QString message_;
+    QByteArray utf8_;
+};
+
+// The error box's text: the message, with a full stop appended when its last
+// character sorts above the full stop.
+QString ErrorBoxText(const QString &message);
+
+// Modal box titled with the application's name, error icon, one OK button.
+void ShowErrorBox(const QString &message);
+
+// Runs one event handler. An error ends it where it was raised and is shown in the
+// error box; whatever the handler did before stays done. Returns false on an error.
+// Every handler the toolkit raises goes through here, so no exception crosses Qt's
+// own event dispatch.
+template <class Handler>
+bool Dispatch(Handler &&handler)
+{
+    try {
+        handler();
+        return true;
+    } catch (const Error &error) {
+        ShowErrorBox(error.message());
+    } catch (const std::exception &error) {
+        ShowErrorBox(QString::fromUtf8(error.what()));
+    }
+    return false;
+}
+
+} // namespace toolkit

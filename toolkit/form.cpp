@@ -1,0 +1,77 @@
+#include "toolkit/form.h"
+
+#include "toolkit/error.h"
+
+#include <QCloseEvent>
+#include <QShowEvent>
+
+namespace toolkit {
+
+Application::Application(int &argc, char **argv, const QString &title)
+    : QApplication(argc, argv)
+{
+    setApplicationName(title);
+    setQuitOnLastWindowClosed(false);
+}
+
+void Application::Terminate()
+{
+    if (auto *application = qobject_cast<Application *>(qApp))
+        application->terminated_ = true;
+    QCoreApplication::exit(0);
+}
+
+bool Application::Terminated()
+{
+    auto *application = qobject_cast<Application *>(qApp);
+    return application && application->terminated_;
+}
+
+Form::Form(const QString &name, const QString &caption, const QPoint &position,
+           const QSize &clientSize)
+{
+    setObjectName(name);
+    setWindowTitle(caption);
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(11);
+    setFont(font);
+    move(position);
+    resize(clientSize);
+}
+
+void Form::ShowForm()
+{
+    if (isHidden()) {
+        show();
+        return;
+    }
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+}
+
+void Form::showEvent(QShowEvent *event)
+{
+    // A window restored by the window system is no change from hidden to visible.
+    if (!event->spontaneous() && OnShow)
+        Dispatch(OnShow);
+    QWidget::showEvent(event);
+}
+
+void Form::closeEvent(QCloseEvent *event)
+{
+    if (Application::Terminated()) {
+        event->accept();
+        return;
+    }
+    if (OnClose && !Dispatch(OnClose)) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (mainForm_)
+        Application::Terminate();
+}
+
+} // namespace toolkit

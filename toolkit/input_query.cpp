@@ -1,0 +1,74 @@
+#include "toolkit/input_query.h"
+
+#include "toolkit/text.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QValidator>
+#include <QVBoxLayout>
+
+namespace toolkit {
+namespace {
+
+constexpr int kMaxLength = 255;
+
+// Removes CR, LF and Ctrl-Z from whatever is typed or pasted.
+class OneLineValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &position) const override
+    {
+        for (qsizetype i = input.size() - 1; i >= 0; --i) {
+            const QChar c = input[i];
+            if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QChar(0x1A)) {
+                input.remove(i, 1);
+                if (position > i)
+                    --position;
+            }
+        }
+        return Acceptable;
+    }
+};
+
+QPushButton *AddButton(QHBoxLayout *row, const QString &text, QDialog *dialog, bool accept)
+{
+    auto *button = new QPushButton(text, dialog);
+    QObject::connect(button, &QPushButton::clicked, dialog, accept ? &QDialog::accept : &QDialog::reject);
+    row->addWidget(button);
+    return button;
+}
+
+} // namespace
+
+QByteArray InputQuery(const QString &caption, const QString &prompt, const QByteArray &defaultText)
+{
+    QDialog dialog;
+    dialog.setObjectName(QStringLiteral("InputQuery"));
+    dialog.setWindowTitle(caption);
+    dialog.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *label = new QLabel(prompt, &dialog);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    layout->addWidget(label);
+    auto *field = new QLineEdit(&dialog);
+    field->setMaxLength(kMaxLength);
+    field->setValidator(new OneLineValidator(field));
+    field->setText(FromCp1251(defaultText));
+    field->selectAll();
+    layout->addWidget(field);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    AddButton(buttons, QStringLiteral("OK"), &dialog, true)->setDefault(true);
+    AddButton(buttons, QStringLiteral("Cancel"), &dialog, false);
+    layout->addLayout(buttons);
+    dialog.setFixedWidth(300);
+    if (dialog.exec() != QDialog::Accepted)
+        return defaultText;
+    return ToCp1251(field->text());
+}
+
+} // namespace toolkit

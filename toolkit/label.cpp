@@ -1,0 +1,74 @@
+#include "toolkit/label.h"
+
+#include "toolkit/text.h"
+
+#include <QPainter>
+
+namespace toolkit {
+namespace {
+
+constexpr int kTextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextShowMnemonic;
+
+} // namespace
+
+Label::Label(QWidget *parent, const QString &name, const QRect &geometry, Sizing sizing,
+             const QByteArray &caption)
+    : QWidget(parent), sizing_(sizing)
+{
+    setObjectName(name);
+    setGeometry(geometry);
+    setAutoFillBackground(true);
+    SetCaption(caption);
+    FitWidth();
+}
+
+void Label::SetCaption(const QByteArray &caption)
+{
+    if (caption == caption_ && !text_.isNull())
+        return;
+    caption_ = caption;
+    text_ = FromCp1251(caption);
+    FitWidth();
+    update();
+}
+
+void Label::SetColour(const QColor &colour)
+{
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    setPalette(palette);
+}
+
+void Label::SetBold(bool bold)
+{
+    QFont font = this->font();
+    font.setBold(bold);
+    setFont(font);
+    FitWidth();
+}
+
+QString Label::ShownText() const
+{
+    QString shown;
+    for (qsizetype i = 0; i < text_.size(); ++i) {
+        if (text_[i] == QLatin1Char('&') && ++i == text_.size())
+            break;
+        shown += text_[i];
+    }
+    return shown;
+}
+
+void Label::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(rect(), kTextFlags, text_);
+}
+
+void Label::FitWidth()
+{
+    if (sizing_ == Sizing::ToText)
+        resize(fontMetrics().size(kTextFlags, text_).width(), height());
+}
+
+} // namespace toolkit

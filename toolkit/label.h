@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QWidget>
+
+namespace toolkit {
+
+// A text label. Its caption is 8-bit Windows-1251 text, shown as plain text only,
+// never read as markup. "&" is a mnemonic prefix: "&&" shows one "&", a single "&"
+// is not drawn and underlines the character after it. The label fills its own
+// rectangle with the window's background. It either keeps a fixed width and cuts
+// the text at its right edge, or sizes its width to the text.
+class Label : public QWidget {
+    Q_OBJECT
+public:
+    enum class Sizing { Fixed, ToText };
+
+    Label(QWidget *parent, const QString &name, const QRect &geometry, Sizing sizing,
+          const QByteArray &caption);
+
+    const QByteArray &Caption() const { return caption_; }
+    // An unchanged caption draws nothing.
+    void SetCaption(const QByteArray &caption);
+    void SetColour(const QColor &colour);
+    void SetBold(bool bold);
+
+    // The characters as drawn: the mnemonic prefixes removed.
+    QString ShownText() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void FitWidth();
+
+    QByteArray caption_;
+    QString text_;
+    Sizing sizing_;
+};
+
+} // namespace toolkit

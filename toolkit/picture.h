@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace toolkit {
+
+// An immutable picture, shared by every control that shows it, so assigning it
+// is a copy in effect. Its transparent colour is the colour of its bottom-left
+// pixel; the keyed form leaves every pixel of exactly that colour undrawn.
+// A picture may carry a second image drawn at twice the size for dense screens.
+class Picture {
+public:
+    Picture() = default;
+    static Picture FromImages(const QImage &image, const QImage &image2x = QImage());
+
+    bool isEmpty() const { return !data_; }
+    QSize size() const;
+    const QImage &image() const;
+    // The pixmap that fits a screen of the given pixel ratio.
+    const QPixmap &Pixmap(qreal devicePixelRatio, bool transparent) const;
+
+    bool operator==(const Picture &other) const { return data_ == other.data_; }
+
+private:
+    struct Data;
+    std::shared_ptr<const Data> data_;
+};
+
+// A picture control: draws its picture (transparently, if asked) and raises
+// press, move and release with positions relative to itself. A left press
+// captures the pointer until the left release; a capture cancelled before that
+// (a modal window opens, the window loses activation, the control is hidden)
+// raises the release at (-1, -1) at once.
+class PictureControl : public QWidget {
+    Q_OBJECT
+public:
+    using ButtonHandler = std::function<void(PictureControl &sender, Qt::MouseButton button,
+                                             Qt::KeyboardModifiers shift, int x, int y)>;
+    using MoveHandler =
+        std::function<void(PictureControl &sender, Qt::KeyboardModifiers shift, int x, int y)>;
+
+    PictureControl(QWidget *parent, const QString &name, const QRect &geometry);
+
+    const Picture &GetPicture() const { return picture_; }
+    // Takes the picture's size unless it is empty.
+    void SetPicture(const Picture &picture);
+    void SetTransparent(bool transparent) { transparent_ = transparent; }
+
+    QString Name() const { return objectName(); }
+    int Left() const { return x(); }
+    int Top() const { return y(); }
+    int Tag() const { return tag_; }
+    void SetTag(int tag) { tag_ = tag; }
+
+    ButtonHandler OnMouseDown;
+    MoveHandler OnMouseMove;
+    ButtonHandler OnMouseUp;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    void RaiseButton(const ButtonHandler &handler, Qt::MouseButton button,
+                     Qt::KeyboardModifiers shift, QPoint position);
+    void CancelCapture();
+
+    Picture picture_;
+    bool transparent_ = false;
+    bool captured_ = false;
+    int tag_ = 0;
+};
+
+} // namespace toolkit

@@ -1,0 +1,27 @@
+#include "toolkit/timer.h"
+
+#include "toolkit/error.h"
+
+namespace toolkit {
+
+Timer::Timer(QObject *parent, const QString &name, int intervalMs, bool enabled)
+    : QObject(parent)
+{
+    setObjectName(name);
+    timer_.setInterval(intervalMs);
+    connect(&timer_, &QTimer::timeout, this, [this] {
+        if (OnTimer)
+            Dispatch(OnTimer);
+    });
+    SetEnabled(enabled);
+}
+
+void Timer::SetEnabled(bool enabled)
+{
+    if (!enabled)
+        timer_.stop();
+    else if (!timer_.isActive())
+        timer_.start();
+}
+
+} // namespace toolkit
