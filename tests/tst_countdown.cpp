@@ -1,0 +1,199 @@
+#include "board/Unit2.h"
+#include "board/cells.h"
+#include "board/countdown.h"
+#include "game_fixture.h"
+
+#include <QtTest>
+
+// The 500 ms countdown: 36 ticks a cycle, the dots one tick behind the step, a
+// bonus point or a batch when it runs out, and its own stop after the game.
+class CountdownTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void advancesOneStepPerTick_data();
+    void advancesOneStepPerTick();
+    void dotsShowTheStepTheTickBeganWith_data();
+    void dotsShowTheStepTheTickBeganWith();
+    void runningOutPlacesAFullBatch();
+    void stopsItselfOnItsFirstTickAfterTheGame();
+    void aNewGameGoesOnFromThePreviousStep_data();
+    void aNewGameGoesOnFromThePreviousStep();
+    void theNextBatchComesThirtySixTicksAfterAReset();
+};
+
+void CountdownTest::init()
+{
+    Game() = GameState{};
+}
+
+void CountdownTest::advancesOneStepPerTick_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::addColumn<int>("bonus");
+    QTest::addColumn<int>("stepAfter");
+    QTest::addColumn<int>("bonusAfter");
+    QTest::addColumn<bool>("batch");
+
+    QTest::newRow("step 0") << 0 << 0 << 1 << 0 << false;
+    QTest::newRow("step 34") << 34 << 0 << 35 << 0 << false;
+    QTest::newRow("step 35 runs out: a batch") << 35 << 0 << 0 << 0 << true;
+    QTest::newRow("step 35 runs out: a bonus point instead") << 35 << 2 << 0 << 1 << false;
+    QTest::newRow("a bonus is not spent before the end") << 20 << 2 << 21 << 2 << false;
+}
+
+void CountdownTest::advancesOneStepPerTick()
+{
+    QFETCH(int, step);
+    QFETCH(int, bonus);
+    GameState &game = Game();
+    game.GameActive = 1;
+    game.CountdownStep = std::uint8_t(step);
+    game.Bonus = std::uint8_t(bonus);
+
+    const CountdownTick tick = AdvanceCountdown(game);
+    QCOMPARE(tick.stopTimer, false);
+    QCOMPARE(int(tick.shownStep), step);
+    QTEST(int(game.CountdownStep), "stepAfter");
+    QTEST(int(game.Bonus), "bonusAfter");
+    QTEST(tick.placeBatch, "batch");
+}
+
+class CountingBoard {
+public:
+    CountingBoard()
+    {
+        form.Timer1->SetEnabled(false);
+        Game().GameActive = 1;
+        Game().SpawnCount = 3;
+        form.T->SetEnabled(true);
+    }
+    int VisibleDots() const
+    {
+        int visible = 0;
+        for (const auto *dot : form.S)
+            visible += dot->isVisibleTo(&form);
+        return visible;
+    }
+    bool DotsFrom(int first) const
+    {
+        for (int k = 1; k <= 35; ++k) {
+            if (form.S[k - 1]->isVisibleTo(&form) != (k >= first))
+                return false;
+        }
+        return true;
+    }
+    TForm2 form{RecordLabels{}};
+};
+
+void CountdownTest::dotsShowTheStepTheTickBeganWith_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::addColumn<int>("firstVisibleDot");
+
+    QTest::newRow("step 0: all 35") << 0 << 1;
+    QTest::newRow("step 1: S2 to S35") << 1 << 2;
+    QTest::newRow("step 34: S35 only") << 34 << 35;
+    QTest::newRow("step 35: none") << 35 << 36;
+}
+
+void CountdownTest::dotsShowTheStepTheTickBeganWith()
+{
+    QFETCH(int, step);
+    QFETCH(int, firstVisibleDot);
+    CountingBoard board;
+    Game().CountdownStep = std::uint8_t(step);
+    board.form.TTimer();
+    QVERIFY(board.DotsFrom(firstVisibleDot));
+}
+
+void CountdownTest::runningOutPlacesAFullBatch()
+{
+    CountingBoard board;
+    Game().Level = 3;
+    Game().CountdownStep = 34;
+    ScriptedRandom random({2, 2, 6, 2, 2, 5, 0, 7, 0, 0, 0});
+    random.Install(Game());
+    board.form.SetCell(2, 2, 1);
+
+    board.form.TTimer();
+    QCOMPARE(BallCount(Game().Board), 1);
+    QCOMPARE(board.VisibleDots(), 1);
+
+    board.form.TTimer();
+    QCOMPARE(Game().CountdownStep, std::uint8_t(0));
+    QCOMPARE(board.VisibleDots(), 0);
+    QCOMPARE(BallCount(Game().Board), 4);
+    QCOMPARE(Game().Board[CellIndex(2, 2)], ColourCode(1));
+    QCOMPARE(Game().Board[CellIndex(6, 2)], ColourCode(3));
+    QCOMPARE(Game().Board[CellIndex(5, 0)], ColourCode(8));
+    QCOMPARE(Game().Board[CellIndex(0, 0)], ColourCode(1));
+    // The draw on the occupied cell (2, 2) takes no colour.
+    QCOMPARE(random.Ranges(), (std::vector<std::uint32_t>{8, 8, 8, 8, 7, 8, 8, 7, 8, 8, 7}));
+    QVERIFY(board.form.a[ImageNumber(6, 2)]->GetPicture() == board.form.C[3]->GetPicture());
+
+    board.form.TTimer();
+    QCOMPARE(board.VisibleDots(), 35);
+    QCOMPARE(Game().CountdownStep, std::uint8_t(1));
+}
+
+void CountdownTest::stopsItselfOnItsFirstTickAfterTheGame()
+{
+    CountingBoard board;
+    Game().CountdownStep = 20;
+    board.form.TTimer();
+    Game().GameActive = 0;
+    board.form.TTimer();
+    QVERIFY(!board.form.T->Enabled());
+    QCOMPARE(Game().CountdownStep, std::uint8_t(21));
+    QVERIFY(board.DotsFrom(21));
+}
+
+void CountdownTest::aNewGameGoesOnFromThePreviousStep_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::addColumn<int>("firstBatchTick");
+
+    QTest::newRow("from start-up") << 0 << 36;
+    QTest::newRow("left at step 20") << 20 << 16;
+    QTest::newRow("left at step 35") << 35 << 1;
+}
+
+void CountdownTest::aNewGameGoesOnFromThePreviousStep()
+{
+    QFETCH(int, step);
+    QFETCH(int, firstBatchTick);
+    CountingBoard board;
+    Game().CountdownStep = std::uint8_t(step);
+    board.form.FormShow();
+    QVERIFY(board.form.T->Enabled());
+    QCOMPARE(Game().CountdownStep, std::uint8_t(step));
+    const int balls = BallCount(Game().Board);
+    int tick = 0;
+    while (BallCount(Game().Board) == balls && tick < 40) {
+        ++tick;
+        board.form.TTimer();
+    }
+    QCOMPARE(tick, firstBatchTick);
+}
+
+void CountdownTest::theNextBatchComesThirtySixTicksAfterAReset()
+{
+    CountingBoard board;
+    Game().Bonus = 1;
+    Game().CountdownStep = 30;
+    for (int tick = 1; tick <= 6; ++tick)
+        board.form.TTimer();
+    QCOMPARE(Game().Bonus, std::uint8_t(0));
+    Game().CountdownStep = 0;
+    board.form.TTimer();
+    QCOMPARE(board.VisibleDots(), 35);
+    for (int tick = 2; tick <= 35; ++tick)
+        board.form.TTimer();
+    QCOMPARE(BallCount(Game().Board), 0);
+    board.form.TTimer();
+    QCOMPARE(BallCount(Game().Board), 3);
+}
+
+QTEST_MAIN(CountdownTest)
+#include "tst_countdown.moc"

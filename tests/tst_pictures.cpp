@@ -1,0 +1,392 @@
+// The compiled-in pictures: sizes, the board's grid and corner shape, and the
+// ball pictures' white corners, which must leave exactly the board's teal
+// corners showing when a ball is drawn with its bottom-left colour transparent.
+
+#include <QImage>
+#include <QtTest>
+
+namespace {
+
+constexpr int kSquare = 34;
+constexpr int kPitch = 35;
+constexpr int kSquaresPerSide = 8;
+
+constexpr QRgb kTeal = qRgb(0, 102, 102);
+constexpr QRgb kGridColour = qRgb(153, 153, 204);
+constexpr QRgb kWhite = qRgb(255, 255, 255);
+constexpr QRgb kBlack = qRgb(0, 0, 0);
+constexpr QRgb kIconBlue = qRgb(0, 92, 148);
+
+// Corner pixels at the start and at the end of each row of a square, top row first.
+constexpr int kCornerRun[kSquare] = {11, 9, 7, 6, 5, 4, 3, 2, 2, 1, 1, 0, 0, 0, 0, 0, 0,
+                                     0,  0, 0, 0, 0, 0, 1, 1, 2, 2, 3, 4, 5, 6, 7, 9, 11};
+
+struct BallColours {
+    QRgb full;
+    QRgb core;
+};
+
+constexpr BallColours kBallColours[] = {
+    {qRgb(238, 2, 2), qRgb(51, 0, 0)},       {qRgb(243, 243, 4), qRgb(51, 51, 0)},
+    {qRgb(2, 242, 2), qRgb(0, 51, 0)},       {qRgb(2, 2, 240), qRgb(1, 1, 50)},
+    {qRgb(249, 115, 2), qRgb(28, 8, 0)},     {qRgb(18, 243, 248), qRgb(17, 44, 45)},
+    {qRgb(188, 161, 85), qRgb(42, 40, 31)},  {qRgb(158, 5, 153), qRgb(49, 1, 47)},
+};
+
+QString Suffix(int scale)
+{
+    return scale == 1 ? QString() : QStringLiteral("@%1x").arg(scale);
+}
+
+QImage Board(int scale)
+{
+    return QImage(QStringLiteral(":/assets/board%1.png").arg(Suffix(scale)));
+}
+
+QImage BallImage(int code, int scale)
+{
+    return QImage(QStringLiteral(":/assets/ball%1%2.png").arg(code).arg(Suffix(scale)));
+}
+
+// In 1x square coordinates; outside the square counts as corner.
+bool IsCorner(int x, int y)
+{
+    if (x < 0 || y < 0 || x >= kSquare || y >= kSquare)
+        return true;
+    return x < kCornerRun[y] || x >= kSquare - kCornerRun[y];
+}
+
+enum class Zone { Corner, Rim, Sphere };
+
+// The rim: disc pixels sharing a side with a corner pixel or the square's border.
+Zone ZoneAt(int x, int y)
+{
+    if (IsCorner(x, y))
+        return Zone::Corner;
+    if (IsCorner(x - 1, y) || IsCorner(x + 1, y) || IsCorner(x, y - 1) || IsCorner(x, y + 1))
+        return Zone::Rim;
+    return Zone::Sphere;
+}
+
+// The pixels of a square drawn at the given scale whose 1x pixel lies in the zone.
+QList<QPoint> PixelsIn(Zone zone, int scale)
+{
+    QList<QPoint> pixels;
+    for (int y = 0; y < kSquare * scale; ++y) {
+        for (int x = 0; x < kSquare * scale; ++x) {
+            if (ZoneAt(x / scale, y / scale) == zone)
+                pixels.append(QPoint(x, y));
+        }
+    }
+    return pixels;
+}
+
+QPoint SquareOrigin(int column, int row, int scale)
+{
+    return QPoint(1 + kPitch * column, 1 + kPitch * row) * scale;
+}
+
+QList<QPoint> AllSquareOrigins(int scale)
+{
+    QList<QPoint> origins;
+    for (int row = 0; row < kSquaresPerSide; ++row) {
+        for (int column = 0; column < kSquaresPerSide; ++column)
+            origins.append(SquareOrigin(column, row, scale));
+    }
+    return origins;
+}
+
+int Lightness(QRgb c)
+{
+    return qRed(c) + qGreen(c) + qBlue(c);
+}
+
+// Draws the picture at the origin leaving every pixel of its bottom-left colour undrawn.
+void DrawKeyed(QImage &target, QPoint origin, const QImage &picture)
+{
+    const QRgb key = picture.pixel(0, picture.height() - 1);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (picture.pixel(x, y) != key)
+                target.setPixel(origin + QPoint(x, y), picture.pixel(x, y));
+        }
+    }
+}
+
+void AddBallRows()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("scale");
+    for (int scale : {1, 2}) {
+        for (int code = 1; code <= 8; ++code)
+            QTest::addRow("ball%d@%dx", code, scale) << code << scale;
+    }
+}
+
+} // namespace
+
+class TestPictures : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void everyPictureHasItsSizeAndDepth_data();
+    void everyPictureHasItsSizeAndDepth();
+    void gridLinesRunAcrossTheWholeBoard_data();
+    void gridLinesRunAcrossTheWholeBoard();
+    void everySquareHasTheTealCornerRuns_data();
+    void everySquareHasTheTealCornerRuns();
+    void holeHasALightRimAndADarkMiddle();
+    void ballIsWhiteExactlyOnTheCornerPixels_data();
+    void ballIsWhiteExactlyOnTheCornerPixels();
+    void ballRimEqualsTheBoardRim_data();
+    void ballRimEqualsTheBoardRim();
+    void ballDrawnOverTheBoardShowsTealCornersAndNoWhite_data();
+    void ballDrawnOverTheBoardShowsTealCornersAndNoWhite();
+    void sphereIsShadedFromTheCoreToTheFullColour_data();
+    void sphereIsShadedFromTheCoreToTheFullColour();
+    void iconIsABlueFieldCutByWhiteStrokes_data();
+    void iconIsABlueFieldCutByWhiteStrokes();
+};
+
+void TestPictures::initTestCase()
+{
+    Q_INIT_RESOURCE(assets);
+}
+
+void TestPictures::everyPictureHasItsSizeAndDepth_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("alpha");
+    QTest::newRow("board") << "board" << QSize(281, 281) << false;
+    QTest::newRow("board@2x") << "board@2x" << QSize(562, 562) << false;
+    for (int code = 1; code <= 8; ++code) {
+        QTest::addRow("ball%d", code) << QStringLiteral("ball%1").arg(code) << QSize(34, 34) << false;
+        QTest::addRow("ball%d@2x", code)
+            << QStringLiteral("ball%1@2x").arg(code) << QSize(68, 68) << false;
+    }
+    QTest::newRow("icon48") << "icon48" << QSize(48, 48) << true;
+    QTest::newRow("icon128") << "icon128" << QSize(128, 128) << true;
+}
+
+void TestPictures::everyPictureHasItsSizeAndDepth()
+{
+    QFETCH(QString, name);
+    QFETCH(QSize, size);
+    QFETCH(bool, alpha);
+    const QImage image(QStringLiteral(":/assets/%1.png").arg(name));
+    QVERIFY2(!image.isNull(), qPrintable(name));
+    QCOMPARE(image.size(), size);
+    QCOMPARE(image.hasAlphaChannel(), alpha);
+}
+
+void TestPictures::gridLinesRunAcrossTheWholeBoard_data()
+{
+    QTest::addColumn<int>("scale");
+    QTest::newRow("1x") << 1;
+    QTest::newRow("2x") << 2;
+}
+
+void TestPictures::gridLinesRunAcrossTheWholeBoard()
+{
+    QFETCH(int, scale);
+    const QImage board = Board(scale);
+    for (int line = 0; line <= kSquaresPerSide; ++line) {
+        for (int across = line * kPitch * scale; across < (line * kPitch + 1) * scale; ++across) {
+            for (int along = 0; along < board.width(); ++along) {
+                QCOMPARE(board.pixel(across, along), kGridColour);
+                QCOMPARE(board.pixel(along, across), kGridColour);
+            }
+        }
+    }
+}
+
+void TestPictures::everySquareHasTheTealCornerRuns_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("run");
+    for (int row = 0; row < kSquare; ++row)
+        QTest::addRow("row %d", row) << row << kCornerRun[row];
+}
+
+// At both ends of the row the run of teal, and no teal between. (At 2x the
+// anti-aliased rim may hold teal pixels too, so only the 1x board is counted.)
+void TestPictures::everySquareHasTheTealCornerRuns()
+{
+    QFETCH(int, row);
+    QFETCH(int, run);
+    const QImage board = Board(1);
+    for (const QPoint origin : AllSquareOrigins(1)) {
+        const int y = origin.y() + row;
+        int leading = 0;
+        while (leading < kSquare && board.pixel(origin.x() + leading, y) == kTeal)
+            ++leading;
+        int trailing = 0;
+        while (trailing < kSquare && board.pixel(origin.x() + kSquare - 1 - trailing, y) == kTeal)
+            ++trailing;
+        int total = 0;
+        for (int x = 0; x < kSquare; ++x)
+            total += board.pixel(origin.x() + x, y) == kTeal;
+        const QString where = QStringLiteral("square at (%1, %2): %3 + %4 of %5 teal")
+                                  .arg(origin.x()).arg(origin.y())
+                                  .arg(leading).arg(trailing).arg(total);
+        QVERIFY2(leading == run && trailing == run && total == 2 * run, qPrintable(where));
+    }
+}
+
+// At 1x: the rim is shaded, merging with the grid only where the disc touches
+// the square's sides; the middle of the hole is black.
+void TestPictures::holeHasALightRimAndADarkMiddle()
+{
+    const QImage board = Board(1);
+    const QList<QPoint> rim = PixelsIn(Zone::Rim, 1);
+    QCOMPARE(rim.size(), 96);
+    const QList<QPoint> touching = {{0, 16}, {0, 17}, {33, 16}, {33, 17},
+                                    {16, 0}, {17, 0}, {16, 33}, {17, 33}};
+    const QList<QPoint> middle = {{16, 16}, {16, 17}, {17, 16}, {17, 17}};
+    for (const QPoint origin : AllSquareOrigins(1)) {
+        for (const QPoint p : rim) {
+            const QRgb colour = board.pixel(origin + p);
+            QVERIFY(colour != kTeal && colour != kBlack);
+            QCOMPARE(colour == kGridColour, touching.contains(p));
+        }
+        for (const QPoint p : middle)
+            QCOMPARE(board.pixel(origin + p), kBlack);
+    }
+}
+
+void TestPictures::ballIsWhiteExactlyOnTheCornerPixels_data()
+{
+    AddBallRows();
+}
+
+// The white pixels are the corner pixels of the 1x square, at 2x each as a 2 by 2 block.
+void TestPictures::ballIsWhiteExactlyOnTheCornerPixels()
+{
+    QFETCH(int, code);
+    QFETCH(int, scale);
+    const QImage ball = BallImage(code, scale);
+    int white = 0;
+    for (int y = 0; y < ball.height(); ++y) {
+        for (int x = 0; x < ball.width(); ++x) {
+            const bool isWhite = ball.pixel(x, y) == kWhite;
+            QCOMPARE(isWhite, ZoneAt(x / scale, y / scale) == Zone::Corner);
+            white += isWhite;
+        }
+    }
+    QCOMPARE(white, 204 * scale * scale);
+    QCOMPARE(ball.pixel(0, ball.height() - 1), kWhite);
+}
+
+void TestPictures::ballRimEqualsTheBoardRim_data()
+{
+    AddBallRows();
+}
+
+void TestPictures::ballRimEqualsTheBoardRim()
+{
+    QFETCH(int, code);
+    QFETCH(int, scale);
+    const QImage ball = BallImage(code, scale);
+    const QImage board = Board(scale);
+    for (const QPoint origin : AllSquareOrigins(scale)) {
+        for (const QPoint p : PixelsIn(Zone::Rim, scale))
+            QCOMPARE(ball.pixel(p), board.pixel(origin + p));
+    }
+}
+
+void TestPictures::ballDrawnOverTheBoardShowsTealCornersAndNoWhite_data()
+{
+    AddBallRows();
+}
+
+// Every square gets the ball: outside the sphere the board must stay as it was,
+// and every pixel of the sphere must cover the hole.
+void TestPictures::ballDrawnOverTheBoardShowsTealCornersAndNoWhite()
+{
+    QFETCH(int, code);
+    QFETCH(int, scale);
+    const QImage ball = BallImage(code, scale);
+    const QImage board = Board(scale);
+    QImage drawn = board;
+    for (const QPoint origin : AllSquareOrigins(scale))
+        DrawKeyed(drawn, origin, ball);
+
+    for (const QPoint origin : AllSquareOrigins(scale)) {
+        for (const QPoint p : PixelsIn(Zone::Corner, scale))
+            QCOMPARE(drawn.pixel(origin + p), kTeal);
+        for (const QPoint p : PixelsIn(Zone::Rim, scale))
+            QCOMPARE(drawn.pixel(origin + p), board.pixel(origin + p));
+        for (const QPoint p : PixelsIn(Zone::Sphere, scale)) {
+            QCOMPARE(drawn.pixel(origin + p), ball.pixel(p));
+            QVERIFY(drawn.pixel(origin + p) != board.pixel(origin + p));
+        }
+    }
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x)
+            QVERIFY(drawn.pixel(x, y) != kWhite);
+    }
+}
+
+void TestPictures::sphereIsShadedFromTheCoreToTheFullColour_data()
+{
+    AddBallRows();
+}
+
+// The full colour and the darkest core colour each fill a patch (the spot and
+// band, the core), not a stray pixel that rounding might hit; nothing is darker.
+void TestPictures::sphereIsShadedFromTheCoreToTheFullColour()
+{
+    QFETCH(int, code);
+    QFETCH(int, scale);
+    const BallColours colours = kBallColours[code - 1];
+    const QImage ball = BallImage(code, scale);
+    const QList<QPoint> sphere = PixelsIn(Zone::Sphere, scale);
+    QCOMPARE(sphere.size(), 856 * scale * scale);
+    int full = 0;
+    int core = 0;
+    for (const QPoint p : sphere) {
+        const QRgb colour = ball.pixel(p);
+        QVERIFY(colour != kWhite);
+        QVERIFY(Lightness(colour) >= Lightness(colours.core));
+        full += colour == colours.full;
+        core += colour == colours.core;
+    }
+    const int patch = 16 * scale * scale;
+    QVERIFY2(full >= patch, qPrintable(QStringLiteral("%1 pixels of the full colour").arg(full)));
+    QVERIFY2(core >= patch, qPrintable(QStringLiteral("%1 pixels of the core colour").arg(core)));
+}
+
+void TestPictures::iconIsABlueFieldCutByWhiteStrokes_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::newRow("48") << 48;
+    QTest::newRow("128") << 128;
+}
+
+// Five strokes each way cut the field into 6 by 6 squares; the balls leave them whole.
+void TestPictures::iconIsABlueFieldCutByWhiteStrokes()
+{
+    QFETCH(int, size);
+    const QImage icon(QStringLiteral(":/assets/icon%1.png").arg(size));
+    QCOMPARE(icon.size(), QSize(size, size));
+    int blue = 0;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            QCOMPARE(qAlpha(icon.pixel(x, y)), 255);
+            blue += icon.pixel(x, y) == kIconBlue;
+        }
+    }
+    QVERIFY2(blue > size * size / 2, qPrintable(QStringLiteral("%1 blue pixels").arg(blue)));
+    for (int k = 1; k < 6; ++k) {
+        const int at = qRound(k * size / 6.0);
+        for (int along = 0; along < size; ++along) {
+            QCOMPARE(icon.pixel(at, along), kWhite);
+            QCOMPARE(icon.pixel(along, at), kWhite);
+        }
+    }
+}
+
+QTEST_GUILESS_MAIN(TestPictures)
+#include "tst_pictures.moc"

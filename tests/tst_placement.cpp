@@ -1,0 +1,202 @@
+#include "board/Unit2.h"
+#include "board/placement.h"
+#include "game_fixture.h"
+
+#include <QtTest>
+
+// The three placements of balls: the first balls of a game, the batch after a
+// move and the batch when the countdown runs out (the last two share SpawnBalls).
+class PlacementTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void newGameFollowsTheLevel_data();
+    void newGameFollowsTheLevel();
+    void initialDrawsMayHitTheSameCell();
+    void newGameResetsScoreAndBonusButNotTheCountdown();
+    void spawnDrawsColourOnlyForEmptyCells();
+    void spawnFillsExactlyTheEmptyCellsLeft();
+    void spawnStopsWhenNoEmptyCellIsLeft();
+    void spawnMakesOneAttemptWhenTheGameHasEnded_data();
+    void spawnMakesOneAttemptWhenTheGameHasEnded();
+    void spawnUsesTheCurrentLevelsColours();
+    void clockSeedsDifferFromGameToGame();
+};
+
+void PlacementTest::init()
+{
+    Game() = GameState{};
+}
+
+void PlacementTest::newGameFollowsTheLevel_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<int>("spawnCount");
+
+    QTest::newRow("very easy") << 0 << 1;
+    QTest::newRow("easy") << 1 << 2;
+    QTest::newRow("normal") << 2 << 2;
+    QTest::newRow("hard") << 3 << 3;
+    QTest::newRow("very hard") << 4 << 3;
+}
+
+void PlacementTest::newGameFollowsTheLevel()
+{
+    QFETCH(int, level);
+    QFETCH(int, spawnCount);
+    TForm2 form{RecordLabels{}};
+    Game().Level = std::uint8_t(level);
+    // Distinct cells, and the highest colour the level allows.
+    std::vector<std::uint32_t> draws;
+    for (int i = 0; i < spawnCount; ++i)
+        draws.insert(draws.end(), {std::uint32_t(i), 7, std::uint32_t(level + 3)});
+    ScriptedRandom random(draws);
+    random.Install(Game());
+
+    form.FormShow();
+    QCOMPARE(int(Game().SpawnCount), spawnCount);
+    QCOMPARE(BallCount(Game().Board), spawnCount);
+    for (int i = 0; i < spawnCount; ++i)
+        QCOMPARE(int(Game().Board[CellIndex(i, 7)]), level + 4);
+    std::vector<std::uint32_t> ranges;
+    for (int i = 0; i < spawnCount; ++i)
+        ranges.insert(ranges.end(), {8, 8, std::uint32_t(level + 4)});
+    QCOMPARE(random.Ranges(), ranges);
+    QCOMPARE(Game().GameActive, std::uint8_t(1));
+    QVERIFY(form.T->Enabled());
+}
+
+void PlacementTest::initialDrawsMayHitTheSameCell()
+{
+    TForm2 form{RecordLabels{}};
+    Game().Level = 4;
+    ScriptedRandom random({3, 3, 0, 5, 1, 1, 3, 3, 6});
+    random.Install(Game());
+    form.FormShow();
+    QCOMPARE(BallCount(Game().Board), 2);
+    QCOMPARE(Game().Board[CellIndex(3, 3)], ColourCode(7));
+    QCOMPARE(Game().Board[CellIndex(5, 1)], ColourCode(2));
+    QCOMPARE(random.Left(), std::size_t(0));
+}
+
+void PlacementTest::newGameResetsScoreAndBonusButNotTheCountdown()
+{
+    TForm2 form{RecordLabels{}};
+    form.Timer1->SetEnabled(false);
+    for (std::uint8_t x = 0; x < kBoardSide; ++x)
+        form.SetCell(x, 4, 5);
+    form.score->SetCaption("37");
+    Game().Bonus = 9;
+    Game().CountdownStep = 20;
+    Game().DragColor = 3;
+    form.FormShow();
+    QCOMPARE(form.score->Caption(), QByteArray("0"));
+    QCOMPARE(Game().Bonus, std::uint8_t(0));
+    QCOMPARE(Game().CountdownStep, std::uint8_t(20));
+    QCOMPARE(Game().DragColor, ColourCode(3));
+    QCOMPARE(BallCount(Game().Board), 1);
+    for (int n = 0; n < kCellCount; ++n) {
+        const ColourCode code = Game().Board[CellIndex(n % 8, n / 8)];
+        QVERIFY(form.a[n]->GetPicture() == form.C[code]->GetPicture());
+    }
+}
+
+void PlacementTest::spawnDrawsColourOnlyForEmptyCells()
+{
+    GameState &game = Game();
+    game.SpawnCount = 2;
+    game.GameActive = 1;
+    game.Board[CellIndex(1, 1)] = 4;
+    ScriptedRandom random({1, 1, 1, 1, 2, 2, 0, 6, 3, 1});
+    random.Install(game);
+    BoardOnly cells(game);
+    QCOMPARE(SpawnBalls(game, cells), SpawnOutcome::Completed);
+    QCOMPARE(random.Ranges(), (std::vector<std::uint32_t>{8, 8, 8, 8, 8, 8, 4, 8, 8, 4}));
+    QCOMPARE(game.Board[CellIndex(2, 2)], ColourCode(1));
+    QCOMPARE(game.Board[CellIndex(6, 3)], ColourCode(2));
+    QCOMPARE(cells.writes, 2);
+}
+
+void PlacementTest::spawnFillsExactlyTheEmptyCellsLeft()
+{
+    GameState &game = Game();
+    game.SpawnCount = 3;
+    game.GameActive = 1;
+    game.Board.fill(1);
+    game.Board[CellIndex(0, 0)] = game.Board[CellIndex(4, 2)] = game.Board[CellIndex(7, 7)] = kEmpty;
+    BoardOnly cells(game);
+    QCOMPARE(SpawnBalls(game, cells), SpawnOutcome::Completed);
+    QCOMPARE(BallCount(game.Board), kCellCount);
+}
+
+void PlacementTest::spawnStopsWhenNoEmptyCellIsLeft()
+{
+    GameState &game = Game();
+    game.SpawnCount = 3;
+    game.GameActive = 1;
+    game.Board.fill(2);
+    game.Board[CellIndex(6, 1)] = kEmpty;
+    BoardOnly cells(game);
+    QCOMPARE(SpawnBalls(game, cells), SpawnOutcome::Stopped);
+    QCOMPARE(BallCount(game.Board), kCellCount);
+    QCOMPARE(cells.writes, 1);
+}
+
+void PlacementTest::spawnMakesOneAttemptWhenTheGameHasEnded_data()
+{
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("y");
+    QTest::addColumn<int>("placed");
+
+    QTest::newRow("the drawn cell is empty") << 5 << 5 << 1;
+    QTest::newRow("the drawn cell is taken") << 0 << 0 << 0;
+}
+
+void PlacementTest::spawnMakesOneAttemptWhenTheGameHasEnded()
+{
+    QFETCH(int, x);
+    QFETCH(int, y);
+    GameState &game = Game();
+    game.SpawnCount = 3;
+    game.GameActive = 0;
+    game.Board[CellIndex(0, 0)] = 1;
+    ScriptedRandom random({std::uint32_t(x), std::uint32_t(y), 2, 1, 1, 1});
+    random.Install(game);
+    BoardOnly cells(game);
+    QCOMPARE(SpawnBalls(game, cells), SpawnOutcome::Stopped);
+    QTEST(BallCount(game.Board) - 1, "placed");
+}
+
+void PlacementTest::spawnUsesTheCurrentLevelsColours()
+{
+    GameState &game = Game();
+    game.SpawnCount = 1;
+    game.GameActive = 1;
+    game.Level = 4;
+    ScriptedRandom random({0, 0, 7});
+    random.Install(game);
+    BoardOnly cells(game);
+    SpawnBalls(game, cells);
+    QCOMPARE(random.Ranges().back(), std::uint32_t(8));
+    QCOMPARE(game.Board[CellIndex(0, 0)], ColourCode(8));
+}
+
+void PlacementTest::clockSeedsDifferFromGameToGame()
+{
+    // Two games seeded alike would repeat each other's balls.
+    GameRandom random;
+    random.Randomize();
+    std::vector<std::uint32_t> first;
+    for (int i = 0; i < 16; ++i)
+        first.push_back(random.Random(1000));
+    random.Randomize();
+    std::vector<std::uint32_t> second;
+    for (int i = 0; i < 16; ++i)
+        second.push_back(random.Random(1000));
+    QVERIFY(first != second);
+    for (const std::uint32_t value : first)
+        QVERIFY(value < 1000);
+}
+
+QTEST_MAIN(PlacementTest)
+#include "tst_placement.moc"

@@ -1,0 +1,522 @@
+#include "app/records_file.h"
+
+#include "toolkit/error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <optional>
+
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr uid_t kNobody = 65534;
+constexpr int kNoFile = -1;
+
+// Saves that must meet permission bits run as nobody when the tests run as root,
+// since root ignores them; as any other user they run as that user.
+uid_t SaverUid()
+{
+    return geteuid() == 0 ? kNobody : geteuid();
+}
+
+gid_t SaverGid()
+{
+    return geteuid() == 0 ? kNobody : getegid();
+}
+
+RecordEntries ToEntries(const QByteArrayList &lines)
+{
+    RecordEntries entries;
+    for (int index = 0; index < kRecordEntries && index < lines.size(); ++index)
+        entries[index] = lines[index];
+    return entries;
+}
+
+QByteArrayList ToList(const RecordEntries &entries)
+{
+    return QByteArrayList(entries.begin(), entries.end());
+}
+
+QByteArrayList Padded(QByteArrayList lines)
+{
+    lines.resize(kRecordEntries);
+    return lines;
+}
+
+QByteArray Joined(const QByteArrayList &lines, const QByteArray &lineEnd)
+{
+    QByteArray bytes;
+    for (const QByteArray &line : lines)
+        bytes += line + lineEnd;
+    return bytes;
+}
+
+RecordEntries DefaultTable()
+{
+    const char *scores[] = {"160", "80", "40", "20", "10", "5", "0", "0", "0", "0"};
+    RecordEntries entries;
+    for (int rank = 0; rank < kRecordEntries / 2; ++rank) {
+        entries[2 * rank] = "???";
+        entries[2 * rank + 1] = scores[rank];
+    }
+    return entries;
+}
+
+// A filled table with spaces, 8-bit Cyrillic and one empty name.
+QByteArrayList SampleLines()
+{
+    return {"Anna Berg", "412", "\xC8\xE3\xF0\xEE\xEA", "377", "", "201",
+            "Zoe", "150", "Max", "99", "Ida", "42", "Ole", "17", "Pia", "8",
+            "Ulf", "3", "Eve", "0"};
+}
+
+QByteArray HighBytes()
+{
+    QByteArray bytes;
+    for (int byte = 0x80; byte <= 0xFF; ++byte)
+        bytes.append(static_cast<char>(byte));
+    return bytes;
+}
+
+template <class Action>
+QString ThrownMessage(Action &&action)
+{
+    try {
+        action();
+    } catch (const toolkit::Error &error) {
+        return error.message();
+    }
+    return QStringLiteral("<nothing thrown>");
+}
+
+QStringList FilesBeside(const QByteArray &path)
+{
+    return QDir(QFileInfo(QString::fromLocal8Bit(path)).absolutePath())
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+QByteArray ReadFile(const QByteArray &path)
+{
+    QFile file(QString::fromLocal8Bit(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+bool GiveToSaver(const QByteArray &path, mode_t mode)
+{
+    return ::chown(path.constData(), SaverUid(), SaverGid()) == 0
+        && ::chmod(path.constData(), mode) == 0;
+}
+
+// A temporary folder owned by the saving identity, reachable through /tmp.
+class RecordsFolder {
+public:
+    RecordsFolder() { ok_ = dir_.isValid() && GiveToSaver(Path(), 0755); }
+    // Lets the folder be removed even when a failed check left it read-only.
+    ~RecordsFolder() { ::chmod(Path().constData(), 0755); }
+
+    bool ok() const { return ok_; }
+    QByteArray Path() const { return QFile::encodeName(dir_.path()); }
+    QByteArray Path(const QByteArray &name) const { return Path() + '/' + name; }
+
+    bool Write(const QByteArray &name, const QByteArray &bytes) const
+    {
+        QFile file(QString::fromLocal8Bit(Path(name)));
+        return ok_ && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()
+            && file.flush() && GiveToSaver(Path(name), 0644);
+    }
+
+private:
+    QTemporaryDir dir_;
+    bool ok_ = false;
+};
+
+struct SaveOutcome {
+    bool saved = false;
+    QString message;
+};
+
+void WriteAllTo(int fd, const QByteArray &bytes)
+{
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t count = ::write(fd, bytes.constData() + done, bytes.size() - done);
+        if (count < 0 && errno != EINTR)
+            return;
+        done += count > 0 ? count : 0;
+    }
+}
+
+QByteArray ReadAllFrom(int fd)
+{
+    QByteArray bytes;
+    char buffer[256];
+    for (;;) {
+        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count == 0 || (count < 0 && errno != EINTR))
+            return bytes;
+        if (count > 0)
+            bytes.append(buffer, count);
+    }
+}
+
+void BecomeSaver()
+{
+    if (geteuid() != 0)
+        return;
+    if (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0
+        || ::setresuid(kNobody, kNobody, kNobody) != 0)
+        throw toolkit::Error(QStringLiteral("cannot become nobody"));
+}
+
+void LimitFileSize(std::optional<rlim_t> bytes)
+{
+    if (!bytes)
+        return;
+    rlimit limit {};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0)
+        throw toolkit::Error(QStringLiteral("cannot read the file-size limit"));
+    limit.rlim_cur = *bytes;
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+        throw toolkit::Error(QStringLiteral("cannot limit the file size"));
+}
+
+// The child's side of SaveAsSaver: "1" for a save that succeeded, else "0" and
+// the message thrown.
+[[noreturn]] void SaveAndReport(int channel, const QByteArray &path, const RecordEntries &entries,
+                                std::optional<rlim_t> fileSizeLimit)
+{
+    QByteArray report;
+    try {
+        BecomeSaver();
+        ::signal(SIGXFSZ, SIG_IGN);
+        LimitFileSize(fileSizeLimit);
+        SaveRecords(path.constData(), entries);
+        report = "1";
+    } catch (const toolkit::Error &error) {
+        report = "0" + error.message().toUtf8();
+    } catch (...) {
+        report = "0<unexpected exception>";
+    }
+    WriteAllTo(channel, report);
+    ::_exit(0);
+}
+
+// Saves in a child process as the saving identity, so that neither the dropped
+// privileges nor a file-size limit reach the test process.
+SaveOutcome SaveAsSaver(const QByteArray &path, const RecordEntries &entries,
+                        std::optional<rlim_t> fileSizeLimit = std::nullopt)
+{
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return {false, QStringLiteral("<no pipe>")};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        SaveAndReport(channel[1], path, entries, fileSizeLimit);
+    }
+    ::close(channel[1]);
+    const QByteArray report = child > 0 ? ReadAllFrom(channel[0]) : QByteArray();
+    ::close(channel[0]);
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || report.isEmpty())
+        return {false, QStringLiteral("<child failed>")};
+    return {report.startsWith('1'), QString::fromUtf8(report.mid(1))};
+}
+
+class UmaskScope {
+public:
+    explicit UmaskScope(mode_t mask) : previous_(::umask(mask)) {}
+    ~UmaskScope() { ::umask(previous_); }
+
+private:
+    mode_t previous_;
+};
+
+enum class Fault { ReadOnlyFile, ReadOnlyFolder, FileAsFolder, FileSizeLimit };
+
+struct SaveAttempt {
+    QByteArray path;
+    std::optional<rlim_t> fileSizeLimit;
+};
+
+// Sets up the fault beside the records file in folder and returns the save that
+// runs into it.
+std::optional<SaveAttempt> FaultySave(Fault fault, const RecordsFolder &folder, qsizetype newSize)
+{
+    const QByteArray records = folder.Path(kRecordsFileName);
+    switch (fault) {
+    case Fault::ReadOnlyFile:
+        if (::chmod(records.constData(), 0444) != 0)
+            return std::nullopt;
+        return SaveAttempt{records, std::nullopt};
+    case Fault::ReadOnlyFolder:
+        if (::chmod(folder.Path().constData(), 0555) != 0)
+            return std::nullopt;
+        return SaveAttempt{records, std::nullopt};
+    case Fault::FileAsFolder:
+        return SaveAttempt{records + '/' + kRecordsFileName, std::nullopt};
+    case Fault::FileSizeLimit:
+        return SaveAttempt{records, static_cast<rlim_t>(newSize / 2)};
+    }
+    return std::nullopt;
+}
+
+// Removes the fault again and returns the same save without it.
+std::optional<SaveAttempt> RepairedSave(Fault fault, const RecordsFolder &folder)
+{
+    const QByteArray records = folder.Path(kRecordsFileName);
+    switch (fault) {
+    case Fault::ReadOnlyFile:
+        if (::chmod(records.constData(), 0644) != 0)
+            return std::nullopt;
+        break;
+    case Fault::ReadOnlyFolder:
+        if (::chmod(folder.Path().constData(), 0755) != 0)
+            return std::nullopt;
+        break;
+    case Fault::FileAsFolder:
+        if (::unlink(records.constData()) != 0 || ::mkdir(records.constData(), 0755) != 0
+            || !GiveToSaver(records, 0755))
+            return std::nullopt;
+        return SaveAttempt{records + '/' + kRecordsFileName, std::nullopt};
+    case Fault::FileSizeLimit:
+        break;
+    }
+    return SaveAttempt{records, std::nullopt};
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Fault)
+
+class TestRecordsFile : public QObject {
+    Q_OBJECT
+
+private slots:
+    void ioErrorMessage_data()
+    {
+        QTest::addColumn<int>("errorNumber");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("ENOENT") << ENOENT << "File not found";
+        QTest::newRow("ENOTDIR") << ENOTDIR << "Invalid filename";
+        QTest::newRow("EMFILE") << EMFILE << "Too many open files";
+        QTest::newRow("ENFILE") << ENFILE << "Too many open files";
+        QTest::newRow("EACCES") << EACCES << "File access denied";
+        QTest::newRow("EPERM") << EPERM << "File access denied";
+        QTest::newRow("EROFS") << EROFS << "File access denied";
+        QTest::newRow("ENOSPC") << ENOSPC << "I/O error 28";
+        QTest::newRow("EISDIR") << EISDIR << "I/O error 21";
+    }
+
+    void ioErrorMessage()
+    {
+        QFETCH(int, errorNumber);
+        QFETCH(QString, message);
+        QCOMPARE(IoErrorMessage(errorNumber), message);
+    }
+
+    // Line ends, lone CRs and Ctrl-Z split across every possible read boundary.
+    void lineReaderAcrossReads_data()
+    {
+        QTest::addColumn<int>("chunk");
+        for (int chunk : {1, 2, 3, 4096})
+            QTest::newRow(QByteArray::number(chunk).constData()) << chunk;
+    }
+
+    void lineReaderAcrossReads()
+    {
+        QFETCH(int, chunk);
+        const QByteArray text = "one\r\ntwo\nth\rree\r\r\nfo\x1A" "ur\r\n\x1A\n\r\nsix";
+        qsizetype offset = 0;
+        LineReader reader([&](char *buffer, std::size_t size) {
+            const qsizetype count = std::min<qsizetype>({qsizetype(size), chunk, text.size() - offset});
+            std::copy_n(text.constData() + offset, count, buffer);
+            offset += count;
+            return static_cast<std::size_t>(count);
+        });
+        QByteArrayList lines;
+        for (int line = 0; line < 9; ++line)
+            lines << reader.ReadLine();
+        QCOMPARE(lines, QByteArrayList({"one", "two", "three", "fo", "", "", "six", "", ""}));
+    }
+
+    void load_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QByteArrayList>("entries");
+
+        QByteArrayList twentyFive;
+        for (int line = 1; line <= 25; ++line)
+            twentyFive << "line " + QByteArray::number(line);
+        const QByteArray longName = QByteArray("Bartholomew ").repeated(22).left(255);
+        const QByteArray longLine(10000, 'w');
+
+        QTest::newRow("file the program wrote")
+            << SerializeRecords(ToEntries(SampleLines())) << SampleLines();
+        QTest::newRow("LF line ends") << Joined(SampleLines(), "\n") << SampleLines();
+        QTest::newRow("five entries") << QByteArray("Anna\r\n412\r\nBo\r\n377\r\nCy\r\n")
+                                      << Padded({"Anna", "412", "Bo", "377", "Cy"});
+        QTest::newRow("empty file") << QByteArray() << Padded({});
+        QTest::newRow("more than twenty lines") << Joined(twentyFive, "\r\n") << twentyFive.mid(0, 20);
+        QTest::newRow("255-character name") << QByteArray(longName + "\r\n5\r\n")
+                                            << Padded({longName, "5"});
+        QTest::newRow("line longer than a read") << QByteArray(longLine + "\r\n5\r\n")
+                                                 << Padded({longLine, "5"});
+        QTest::newRow("letters as a score") << QByteArray("Anna\r\nabc\r\n") << Padded({"Anna", "abc"});
+        QTest::newRow("lone CRs") << QByteArray("\rAn\rna\r\r\n41\r2\r\n\r")
+                                  << Padded({"Anna", "412"});
+        QTest::newRow("Ctrl-Z in a line")
+            << QByteArray("Anna\x1A" "garbage\r\n\x1A\r\n412\x1A\n7\r\n")
+            << Padded({"Anna", "", "412", "7"});
+        QTest::newRow("last line without line end") << QByteArray("Anna\r\n412") << Padded({"Anna", "412"});
+        QTest::newRow("bytes 0x80 to 0xFF") << QByteArray(HighBytes() + "\r\n0\r\n")
+                                            << Padded({HighBytes(), "0"});
+    }
+
+    // Loads each file, then saves what was loaded: the save writes it in the
+    // program's own form, which loads back to the same entries.
+    void load()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QByteArrayList, entries);
+        RecordsFolder folder;
+        QVERIFY(folder.Write(kRecordsFileName, content));
+        const QByteArray path = folder.Path(kRecordsFileName);
+
+        RecordEntries loaded;
+        QList<int> order;
+        LoadRecords(path.constData(), [&](int index, const QByteArray &line) {
+            order << index;
+            loaded.at(index) = line;
+        });
+        QCOMPARE(ToList(loaded), entries);
+        QCOMPARE(order, QList<int>({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}));
+
+        SaveRecords(path.constData(), loaded);
+        QCOMPARE(ReadFile(path), Joined(entries, "\r\n"));
+        RecordEntries reloaded;
+        LoadRecords(path.constData(), [&](int index, const QByteArray &line) { reloaded.at(index) = line; });
+        QCOMPARE(ToList(reloaded), entries);
+    }
+
+    void loadFailure_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no file") << QByteArray("missing.cdt") << "File not found";
+        QTest::newRow("folder part is a file") << QByteArray("plain/4ts8h3.cdt") << "Invalid filename";
+        QTest::newRow("a folder") << QByteArray(".") << "I/O error 21";
+    }
+
+    void loadFailure()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QString, message);
+        RecordsFolder folder;
+        QVERIFY(folder.Write("plain", "Anna\r\n412\r\n"));
+        QList<int> stored;
+        const QString thrown = ThrownMessage([&] {
+            LoadRecords(folder.Path(name).constData(), [&](int index, const QByteArray &) { stored << index; });
+        });
+        QCOMPARE(thrown, message);
+        QVERIFY(stored.isEmpty());
+    }
+
+    void saveDefaultTable()
+    {
+        const QByteArray expected = "???\r\n160\r\n???\r\n80\r\n???\r\n40\r\n???\r\n20\r\n???\r\n10\r\n"
+                                    "???\r\n5\r\n???\r\n0\r\n???\r\n0\r\n???\r\n0\r\n???\r\n0\r\n";
+        QCOMPARE(SerializeRecords(DefaultTable()), expected);
+
+        RecordsFolder folder;
+        QVERIFY(folder.ok());
+        const QByteArray path = folder.Path(kRecordsFileName);
+        SaveRecords(path.constData(), DefaultTable());
+        QCOMPARE(ReadFile(path), expected);
+        QCOMPARE(FilesBeside(path), QStringList({kRecordsFileName}));
+    }
+
+    void savedFilePermissions_data()
+    {
+        QTest::addColumn<int>("oldMode");
+        QTest::addColumn<int>("umask");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("first save") << kNoFile << 027 << 0640;
+        QTest::newRow("old file 0600") << 0600 << 022 << 0600;
+        QTest::newRow("old file 0666, umask 022") << 0666 << 022 << 0666;
+    }
+
+    void savedFilePermissions()
+    {
+        QFETCH(int, oldMode);
+        QFETCH(int, umask);
+        QFETCH(int, mode);
+        RecordsFolder folder;
+        QVERIFY(folder.ok());
+        const QByteArray path = folder.Path(kRecordsFileName);
+        if (oldMode != kNoFile) {
+            QVERIFY(folder.Write(kRecordsFileName, "old\r\n"));
+            QCOMPARE(::chmod(path.constData(), oldMode), 0);
+        }
+        const UmaskScope mask(umask);
+        SaveRecords(path.constData(), DefaultTable());
+        struct stat status {};
+        QCOMPARE(::stat(path.constData(), &status), 0);
+        QCOMPARE(int(status.st_mode & 07777), mode);
+    }
+
+    void saveFailure_data()
+    {
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("read-only records file") << Fault::ReadOnlyFile << "File access denied";
+        QTest::newRow("read-only folder") << Fault::ReadOnlyFolder << "File access denied";
+        QTest::newRow("folder part is a file") << Fault::FileAsFolder << "Invalid filename";
+        QTest::newRow("file-size limit") << Fault::FileSizeLimit << "I/O error 27";
+    }
+
+    // A failed save leaves the old file whole and nothing beside it; once the
+    // cause is gone, the next save goes through.
+    void saveFailure()
+    {
+        QFETCH(Fault, fault);
+        QFETCH(QString, message);
+        const QByteArray oldBytes = SerializeRecords(ToEntries(SampleLines()));
+        const RecordEntries newEntries = DefaultTable();
+        RecordsFolder folder;
+        QVERIFY(folder.ok());
+        QVERIFY(folder.Write(kRecordsFileName, oldBytes));
+        const QByteArray records = folder.Path(kRecordsFileName);
+
+        const std::optional<SaveAttempt> faulty =
+            FaultySave(fault, folder, SerializeRecords(newEntries).size());
+        QVERIFY(faulty);
+        const SaveOutcome failed = SaveAsSaver(faulty->path, newEntries, faulty->fileSizeLimit);
+        QVERIFY(!failed.saved);
+        QCOMPARE(failed.message, message);
+        QCOMPARE(ReadFile(records), oldBytes);
+        QCOMPARE(FilesBeside(records), QStringList({kRecordsFileName}));
+
+        const std::optional<SaveAttempt> repaired = RepairedSave(fault, folder);
+        QVERIFY(repaired);
+        const SaveOutcome saved = SaveAsSaver(repaired->path, newEntries, repaired->fileSizeLimit);
+        QCOMPARE(saved.message, QString());
+        QVERIFY(saved.saved);
+        QCOMPARE(ReadFile(repaired->path), SerializeRecords(newEntries));
+        QCOMPARE(FilesBeside(repaired->path), QStringList({kRecordsFileName}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRecordsFile)
+#include "tst_records_file.moc"

@@ -1,0 +1,184 @@
+#include "board/Unit2.h"
+#include "board/runs.h"
+#include "game_fixture.h"
+
+#include <QtTest>
+
+// The judgement of the board: which runs one tick clears, in which order, what
+// they score, and the end-of-game test that comes before them.
+class RunsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void clearsTheRunsOfOneTick_data();
+    void clearsTheRunsOfOneTick();
+    void diagonalWalksStopAfterSevenCells();
+    void endOfGameNeedsFewerEmptyCellsThanABatch_data();
+    void endOfGameNeedsFewerEmptyCellsThanABatch();
+
+    void tickScoresEachRunAndShowsTheBonus();
+    void bonusWrapsAtTwoHundredFiftySix();
+    void tickEndsTheGameBeforeClearingARunOnTheSameBoard();
+};
+
+void RunsTest::clearsTheRunsOfOneTick_data()
+{
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QStringList>("after");
+    QTest::addColumn<int>("points");
+
+    QTest::newRow("four in a row stay")
+        << QStringList{"1111....", "2.......", "2.......", "2.......", "2.......", "", "3", "3"}
+        << QStringList{"1111....", "2.......", "2.......", "2.......", "2.......", "", "3", "3"} << 0;
+    QTest::newRow("four on a diagonal stay")
+        << QStringList{"4", ".4", "..4", "...4", "", "", "", ""}
+        << QStringList{"4", ".4", "..4", "...4", "", "", "", ""} << 0;
+    QTest::newRow("column of five")
+        << QStringList{"", "", "", "..1", "..1", "..1", "..1", "..1"}
+        << QStringList{"", "", "", "", "", "", "", ""} << 1;
+    QTest::newRow("column of eight scores four")
+        << QStringList{"5", "5", "5", "5", "5", "5", "5", "5"}
+        << QStringList{"", "", "", "", "", "", "", ""} << 4;
+    QTest::newRow("row of eight scores four")
+        << QStringList{"", "", "", "", "66666666", "", "", ""}
+        << QStringList{"", "", "", "", "", "", "", ""} << 4;
+    QTest::newRow("long diagonal down right leaves its last ball")
+        << QStringList{"2", ".2", "..2", "...2", "....2", ".....2", "......2", ".......2"}
+        << QStringList{"", "", "", "", "", "", "", ".......2"} << 3;
+    QTest::newRow("long diagonal down left leaves its last ball")
+        << QStringList{".......3", "......3", ".....3", "....3", "...3", "..3", ".3", "3"}
+        << QStringList{"", "", "", "", "", "", "", "3"} << 3;
+    QTest::newRow("crossing runs: the column goes first, the row's rest stays")
+        << QStringList{"", "", "...1", "...1", ".11111", "...1", "...1", ""}
+        << QStringList{"", "", "", "", ".11.11", "", "", ""} << 1;
+    QTest::newRow("corner of five and five: the column first, four of the row stay")
+        << QStringList{"", "", "..77777", "..7", "..7", "..7", "..7", ""}
+        << QStringList{"", "", "...7777", "", "", "", "", ""} << 1;
+    QTest::newRow("corner of five and six: both go on one tick")
+        << QStringList{"", "", "..777777", "..7", "..7", "..7", "..7", ""}
+        << QStringList{"", "", "", "", "", "", "", ""} << 2;
+    QTest::newRow("runs of different colours in one tick")
+        << QStringList{"11111...", "........", "......8.", ".....8..", "....8...", "...8....", "..8.....", ""}
+        << QStringList{"", "", "", "", "", "", "", ""} << 2;
+    QTest::newRow("an empty cell breaks a run")
+        << QStringList{"111.1111", "", "", "", "", "", "", ""}
+        << QStringList{"111.1111", "", "", "", "", "", "", ""} << 0;
+}
+
+void RunsTest::clearsTheRunsOfOneTick()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, after);
+    QFETCH(int, points);
+
+    BoardCells board = BoardFromRows(before);
+    int scored = 0;
+    for (const Run &run : FindRuns(board)) {
+        for (int i = 0; i < run.length; ++i)
+            board[CellIndex(run.CellAt(i).x, run.CellAt(i).y)] = kEmpty;
+        scored += run.Points();
+    }
+    QCOMPARE(RowsOf(board), RowsOf(BoardFromRows(after)));
+    QCOMPARE(scored, points);
+}
+
+void RunsTest::diagonalWalksStopAfterSevenCells()
+{
+    const BoardCells board =
+        BoardFromRows({"2......3", ".2....3.", "..2..3..", "...23...", "...32...", "..3..2..", ".3....2.", "3......2"});
+    QCOMPARE(RunLength(board, Cell{0, 0}, Direction::DownRight), 7);
+    QCOMPARE(RunLength(board, Cell{7, 0}, Direction::DownLeft), 7);
+    QCOMPARE(RunLength(board, Cell{1, 1}, Direction::DownRight), 7);
+    QCOMPARE(RunLength(board, Cell{0, 0}, Direction::Down), 1);
+}
+
+void RunsTest::endOfGameNeedsFewerEmptyCellsThanABatch_data()
+{
+    QTest::addColumn<int>("emptyCells");
+    QTest::addColumn<int>("spawnCount");
+    QTest::addColumn<bool>("over");
+
+    QTest::newRow("full board, before any game") << 0 << 0 << true;
+    QTest::newRow("exactly one empty for one ball") << 1 << 1 << false;
+    QTest::newRow("none empty for one ball") << 0 << 1 << true;
+    QTest::newRow("two empty for three balls") << 2 << 3 << true;
+    QTest::newRow("exactly three empty for three balls") << 3 << 3 << false;
+    QTest::newRow("empty board before any game") << 64 << 0 << false;
+}
+
+void RunsTest::endOfGameNeedsFewerEmptyCellsThanABatch()
+{
+    QFETCH(int, emptyCells);
+    QFETCH(int, spawnCount);
+    QFETCH(bool, over);
+
+    BoardCells board{};
+    for (int i = emptyCells; i < kCellCount; ++i)
+        board[i] = ColourCode(1 + i % 4);
+    QCOMPARE(NoRoomForBatch(board, std::uint8_t(spawnCount)), over);
+}
+
+class JudgedBoard {
+public:
+    JudgedBoard()
+    {
+        Game() = GameState{};
+        form.Timer1->SetEnabled(false);
+    }
+    void Load(const QStringList &rows)
+    {
+        const BoardCells board = BoardFromRows(rows);
+        for (std::uint8_t x = 0; x < kBoardSide; ++x)
+            for (std::uint8_t y = 0; y < kBoardSide; ++y)
+                form.SetCell(x, y, board[CellIndex(x, y)]);
+    }
+    TForm2 form{RecordLabels{}};
+};
+
+void RunsTest::tickScoresEachRunAndShowsTheBonus()
+{
+    JudgedBoard judged;
+    judged.form.score->SetCaption("12");
+    judged.Load({"", "", "..777777", "..7", "..7", "..7", "..7", ""});
+    judged.form.Timer1Timer();
+    QCOMPARE(judged.form.score->Caption(), QByteArray("14"));
+    QCOMPARE(Game().Bonus, std::uint8_t(2));
+    QCOMPARE(judged.form.dop_->Caption(), QByteArray("2"));
+    for (const auto *image : judged.form.a)
+        QVERIFY(image->GetPicture().isEmpty());
+}
+
+void RunsTest::bonusWrapsAtTwoHundredFiftySix()
+{
+    JudgedBoard judged;
+    Game().Bonus = 254;
+    judged.Load({"111111", "", "", "", "", "", "", ""});
+    judged.form.Timer1Timer();
+    QCOMPARE(Game().Bonus, std::uint8_t(0));
+    QCOMPARE(judged.form.dop_->Caption(), QByteArray("0"));
+    QCOMPARE(judged.form.score->Caption(), QByteArray("2"));
+}
+
+void RunsTest::tickEndsTheGameBeforeClearingARunOnTheSameBoard()
+{
+    JudgedBoard judged;
+    Game().SpawnCount = 3;
+    Game().GameActive = 1;
+    // Below the run, four colours laid out so that no two neighbours in any direction match.
+    QStringList rows{"11111.2."};
+    for (int y = 1; y < kBoardSide; ++y) {
+        QString row;
+        for (int x = 0; x < kBoardSide; ++x)
+            row += QChar(u'1' + (x + 2 * y) % 4);
+        rows << row;
+    }
+    judged.Load(rows);
+    judged.form.Timer1Timer();
+    QCOMPARE(Game().GameActive, std::uint8_t(0));
+    QCOMPARE(judged.form.score->Caption(), QByteArray("1"));
+    QCOMPARE(RowsOf(Game().Board).first(), QString("......2."));
+    judged.form.Timer1Timer();
+    QCOMPARE(Game().GameActive, std::uint8_t(0));
+}
+
+QTEST_MAIN(RunsTest)
+#include "tst_runs.moc"
