@@ -3,13 +3,17 @@
 
 BUILD_DIR ?= build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
+FUZZ_SECONDS ?= 600
 
-# Build tools and libraries, the font the windows use, and what the tests that
-# drive the real program in an X server need.
+# Build tools and libraries, the font the windows use, what the tests that drive
+# the real program in an X server need, and the desktop-entry validators.
 PACKAGES := cmake g++ make qt6-base-dev libgl-dev fonts-liberation2 \
-            xvfb xauth xdotool openbox x11-utils x11-apps imagemagick util-linux
+            xvfb xauth xdotool openbox x11-utils x11-apps imagemagick util-linux \
+            desktop-file-utils appstream
+BENCH_PACKAGES := libbenchmark-dev valgrind
+ROBUST_PACKAGES := clang libclang-rt-14-dev
 
-.PHONY: all deps build run test assets clean
+.PHONY: all deps build run test assets bench fuzz check-robust install package clean
 
 all: build
 
@@ -37,5 +41,31 @@ assets: deps $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) --target draw_assets
 	QT_QPA_PLATFORM=offscreen ./$(BUILD_DIR)/draw_assets assets
 
+bench: deps
+	@./tools/install-deps.sh $(BENCH_PACKAGES)
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DKUGELIX_BENCH=ON
+	cmake --build build-bench --parallel $(JOBS)
+	./bench/run.sh build-bench
+
+fuzz: deps
+	@./tools/install-deps.sh $(ROBUST_PACKAGES)
+	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DKUGELIX_FUZZ=ON -DBUILD_TESTING=OFF
+	cmake --build build-fuzz --parallel $(JOBS)
+	./robust/fuzz.sh build-fuzz $(FUZZ_SECONDS)
+
+check-robust: deps
+	@./tools/install-deps.sh $(ROBUST_PACKAGES)
+	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKUGELIX_SANITIZE=ON
+	cmake --build build-sanitize --parallel $(JOBS)
+	cd build-sanitize && ctest --output-on-failure --parallel $(JOBS)
+	./robust/check.sh build-sanitize
+
+install: build
+	cmake --install $(BUILD_DIR)
+
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB
+
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) build-bench build-fuzz build-sanitize
