@@ -1,0 +1,180 @@
+#include "board/Unit2.h"
+#include "board/cells.h"
+#include "game_fixture.h"
+
+#include <QtTest>
+
+// The board window's controls and geometry, the cell numbering, the four cell
+// operations and what the window draws.
+class BoardWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cellsSitOnTheThirtyFivePixelGrid();
+    void controlsKeepTheirPlaces();
+    void cellNumbering_data();
+    void cellNumbering();
+    void setCellStoresAndPaintCellOnlyShows();
+    void codesAboveEightAndImagesAbove63ChangeNothing();
+    void showRunsTheNewGameOnlyFromHidden();
+    void drawsBallsOverTheBackgroundWithTealCorners();
+    void floatingBallIsDrawnAboveTheCells();
+
+private:
+    QImage Grab() { return form_->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    std::unique_ptr<TForm2> form_;
+};
+
+void BoardWindowTest::init()
+{
+    Game() = GameState{};
+    form_ = std::make_unique<TForm2>(RecordLabels{});
+    form_->Timer1->SetEnabled(false);
+}
+
+void BoardWindowTest::cellsSitOnTheThirtyFivePixelGrid()
+{
+    QCOMPARE(form_->size(), QSize(289, 317));
+    QCOMPARE(form_->minimumSize(), form_->maximumSize());
+    for (int y = 0; y < kBoardSide; ++y) {
+        for (int x = 0; x < kBoardSide; ++x) {
+            const auto *image = form_->a[ImageNumber(x, y)];
+            QCOMPARE(image->geometry(), QRect(1 + 35 * x, 1 + 35 * y, 34, 34));
+            QCOMPARE(image->Name(), CellImageName(x, y));
+            QVERIFY(image->GetPicture().isEmpty());
+        }
+    }
+    QCOMPARE(form_->childAt(35, 35), form_->Image1);
+    QCOMPARE(form_->childAt(1, 1), form_->a[0]);
+    QCOMPARE(form_->childAt(279, 279), form_->a[63]);
+}
+
+void BoardWindowTest::controlsKeepTheirPlaces()
+{
+    QCOMPARE(form_->Image1->geometry(), QRect(0, 0, 281, 281));
+    for (int k = 1; k <= 35; ++k) {
+        QCOMPARE(form_->S[k - 1]->geometry(), QRect(280, 8 * (k - 1), 9, 9));
+        QVERIFY(form_->S[k - 1]->isVisibleTo(form_.get()));
+    }
+    QCOMPARE(form_->cur->geometry(), QRect(254, 281, 34, 34));
+    QCOMPARE(form_->score->pos(), QPoint(56, 304));
+    QCOMPARE(form_->Label1->pos(), QPoint(0, 304));
+    QCOMPARE(form_->dop_->pos(), QPoint(56, 288));
+    QCOMPARE(form_->Label2->pos(), QPoint(8, 288));
+    QCOMPARE(form_->Label1->ShownText(), QString::fromUtf8("Ваш счет:"));
+    QCOMPARE(form_->Label2->ShownText(), QString::fromUtf8("Бонус"));
+    QCOMPARE(form_->score->Caption(), QByteArray("0"));
+    QCOMPARE(form_->dop_->Caption(), QByteArray("0"));
+    // The captions before the numbers must not reach over them.
+    QVERIFY(form_->Label1->geometry().right() < 56);
+    QVERIFY(form_->Label2->geometry().right() < 56);
+    QVERIFY(form_->Panel1->isHidden());
+    QVERIFY(!form_->T->Enabled());
+    const TForm2 fresh{RecordLabels{}};
+    QVERIFY(fresh.Timer1->Enabled());
+    QVERIFY(!fresh.T->Enabled());
+    for (int code = 0; code <= 8; ++code)
+        QCOMPARE(form_->C[code]->Name(), QStringLiteral("C%1").arg(code));
+    QVERIFY(form_->C[0]->GetPicture().isEmpty());
+}
+
+void BoardWindowTest::cellNumbering_data()
+{
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("y");
+    QTest::addColumn<int>("boardElement");
+    QTest::addColumn<int>("imageNumber");
+    QTest::addColumn<QString>("imageName");
+
+    QTest::newRow("top left") << 0 << 0 << 0 << 0 << "a11";
+    QTest::newRow("top right") << 7 << 0 << 56 << 7 << "a18";
+    QTest::newRow("second row") << 0 << 1 << 1 << 8 << "a21";
+    QTest::newRow("bottom left") << 0 << 7 << 7 << 56 << "a81";
+    QTest::newRow("(3, 5)") << 3 << 5 << 29 << 43 << "a64";
+    QTest::newRow("bottom right") << 7 << 7 << 63 << 63 << "a88";
+}
+
+void BoardWindowTest::cellNumbering()
+{
+    QFETCH(int, x);
+    QFETCH(int, y);
+    QFETCH(int, boardElement);
+    QFETCH(int, imageNumber);
+    QFETCH(QString, imageName);
+
+    QCOMPARE(CellIndex(x, y), boardElement);
+    QCOMPARE(form_->CellImage(unsigned(imageNumber))->Name(), imageName);
+    QCOMPARE(CellFromImageName(imageName), (Cell{std::uint8_t(x), std::uint8_t(y)}));
+    form_->SetCell(std::uint8_t(x), std::uint8_t(y), 2);
+    QCOMPARE(Game().Board[boardElement], ColourCode(2));
+    QCOMPARE(BallCount(Game().Board), 1);
+    QVERIFY(form_->a[imageNumber]->GetPicture() == form_->C[2]->GetPicture());
+}
+
+void BoardWindowTest::setCellStoresAndPaintCellOnlyShows()
+{
+    form_->SetCell(3, 5, 2);
+    form_->PaintCell(3, 5, 6);
+    QCOMPARE(Game().Board[29], ColourCode(2));
+    QVERIFY(form_->a[43]->GetPicture() == form_->C[6]->GetPicture());
+    form_->SetCell(3, 5, 0);
+    QVERIFY(form_->a[43]->GetPicture().isEmpty());
+    QCOMPARE(Game().Board[29], kEmpty);
+}
+
+void BoardWindowTest::codesAboveEightAndImagesAbove63ChangeNothing()
+{
+    form_->SetCell(1, 1, 4);
+    form_->SetCellPicture(*form_->a[ImageNumber(1, 1)], 9);
+    QVERIFY(form_->a[ImageNumber(1, 1)]->GetPicture() == form_->C[4]->GetPicture());
+    QCOMPARE(form_->CellImage(64), nullptr);
+}
+
+void BoardWindowTest::showRunsTheNewGameOnlyFromHidden()
+{
+    ScriptedRandom random({1, 1, 0, 2, 2, 0});
+    random.Install(Game());
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    QCOMPARE(Game().GameActive, std::uint8_t(1));
+    QCOMPARE(BallCount(Game().Board), 1);
+    form_->SetCell(6, 6, 5);
+    form_->ShowForm();
+    QCOMPARE(BallCount(Game().Board), 2);
+    QCOMPARE(random.Left(), std::size_t(3));
+    form_->hide();
+    form_->ShowForm();
+    QCOMPARE(BallCount(Game().Board), 1);
+    QCOMPARE(Game().Board[CellIndex(2, 2)], ColourCode(1));
+}
+
+void BoardWindowTest::drawsBallsOverTheBackgroundWithTealCorners()
+{
+    form_->SetCell(2, 4, 5);
+    const QImage shot = Grab();
+    const QRect ball(1 + 35 * 2, 1 + 35 * 4, 34, 34);
+    const QColor teal(0, 102, 102);
+    QCOMPARE(shot.pixelColor(ball.topLeft()), teal);
+    QCOMPARE(shot.pixelColor(ball.bottomRight()), teal);
+    for (int y = ball.top(); y <= ball.bottom(); ++y) {
+        for (int x = ball.left(); x <= ball.right(); ++x)
+            QVERIFY(shot.pixelColor(x, y) != QColor(Qt::white));
+    }
+    QCOMPARE(shot.pixelColor(1 + 35 * 5 + 17, 1 + 35 * 4 + 17), QColor(Qt::black));
+    QCOMPARE(shot.pixelColor(35, 100), QColor(153, 153, 204));
+    QCOMPARE(shot.pixelColor(284, 4), QColor(128, 128, 128));
+}
+
+void BoardWindowTest::floatingBallIsDrawnAboveTheCells()
+{
+    form_->SetCell(1, 1, 4);
+    form_->cur->SetPicture(form_->C[1]->GetPicture());
+    form_->cur->move(form_->a[ImageNumber(1, 1)]->pos());
+    const QImage shot = Grab();
+    const QImage red = form_->C[1]->GetPicture().image();
+    const QPoint centre = form_->a[ImageNumber(1, 1)]->pos() + QPoint(17, 17);
+    QCOMPARE(shot.pixelColor(centre), red.pixelColor(17, 17));
+}
+
+QTEST_MAIN(BoardWindowTest)
+#include "tst_board_window.moc"
