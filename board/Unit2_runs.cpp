@@ -3,6 +3,8 @@
 #include "board/runs.h"
 #include "toolkit/text.h"
 
+#include <charconv>
+
 // The board is judged on every tick of the 25 ms timer, in a game or not: first
 // the end of the game, then the runs, then the bonus label.
 void TForm2::Timer1Timer()
@@ -16,5 +18,8 @@ void TForm2::Timer1Timer()
         score->SetCaption(toolkit::IntToStr(std::int64_t(toolkit::StrToInt(score->Caption())) + run.Points()));
         game.Bonus = std::uint8_t(game.Bonus + run.Points());
     }
-    dop_->SetCaption(toolkit::IntToStr(game.Bonus));
+    // Written on every tick; formatted on the stack, as it seldom changes.
+    char bonus[4];
+    const char *end = std::to_chars(bonus, bonus + sizeof bonus, game.Bonus).ptr;
+    dop_->SetCaption(QByteArrayView(bonus, end - bonus));
 }

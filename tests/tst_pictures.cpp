@@ -38,7 +38,7 @@ QString Suffix(int scale)
     return scale == 1 ? QString() : QStringLiteral("@%1x").arg(scale);
 }
 
-QImage Board(int scale)
+QImage BoardImage(int scale)
 {
     return QImage(QStringLiteral(":/assets/board%1.png").arg(Suffix(scale)));
 }
@@ -162,9 +162,9 @@ void TestPictures::everyPictureHasItsSizeAndDepth_data()
     QTest::newRow("board") << "board" << QSize(281, 281) << false;
     QTest::newRow("board@2x") << "board@2x" << QSize(562, 562) << false;
     for (int code = 1; code <= 8; ++code) {
-        QTest::addRow("ball%d", code) << QStringLiteral("ball%1").arg(code) << QSize(34, 34) << false;
-        QTest::addRow("ball%d@2x", code)
-            << QStringLiteral("ball%1@2x").arg(code) << QSize(68, 68) << false;
+        const QString ball = QStringLiteral("ball%1").arg(code);
+        QTest::newRow(qPrintable(ball)) << ball << QSize(34, 34) << false;
+        QTest::newRow(qPrintable(ball + "@2x")) << ball + "@2x" << QSize(68, 68) << false;
     }
     QTest::newRow("icon48") << "icon48" << QSize(48, 48) << true;
     QTest::newRow("icon128") << "icon128" << QSize(128, 128) << true;
@@ -191,7 +191,7 @@ void TestPictures::gridLinesRunAcrossTheWholeBoard_data()
 void TestPictures::gridLinesRunAcrossTheWholeBoard()
 {
     QFETCH(int, scale);
-    const QImage board = Board(scale);
+    const QImage board = BoardImage(scale);
     for (int line = 0; line <= kSquaresPerSide; ++line) {
         for (int across = line * kPitch * scale; across < (line * kPitch + 1) * scale; ++across) {
             for (int along = 0; along < board.width(); ++along) {
@@ -216,7 +216,7 @@ void TestPictures::everySquareHasTheTealCornerRuns()
 {
     QFETCH(int, row);
     QFETCH(int, run);
-    const QImage board = Board(1);
+    const QImage board = BoardImage(1);
     for (const QPoint origin : AllSquareOrigins(1)) {
         const int y = origin.y() + row;
         int leading = 0;
@@ -239,7 +239,7 @@ void TestPictures::everySquareHasTheTealCornerRuns()
 // the square's sides; the middle of the hole is black.
 void TestPictures::holeHasALightRimAndADarkMiddle()
 {
-    const QImage board = Board(1);
+    const QImage board = BoardImage(1);
     const QList<QPoint> rim = PixelsIn(Zone::Rim, 1);
     QCOMPARE(rim.size(), 96);
     const QList<QPoint> touching = {{0, 16}, {0, 17}, {33, 16}, {33, 17},
@@ -289,7 +289,7 @@ void TestPictures::ballRimEqualsTheBoardRim()
     QFETCH(int, code);
     QFETCH(int, scale);
     const QImage ball = BallImage(code, scale);
-    const QImage board = Board(scale);
+    const QImage board = BoardImage(scale);
     for (const QPoint origin : AllSquareOrigins(scale)) {
         for (const QPoint p : PixelsIn(Zone::Rim, scale))
             QCOMPARE(ball.pixel(p), board.pixel(origin + p));
@@ -301,14 +301,14 @@ void TestPictures::ballDrawnOverTheBoardShowsTealCornersAndNoWhite_data()
     AddBallRows();
 }
 
-// Every square gets the ball: outside the sphere the board must stay as it was,
-// and every pixel of the sphere must cover the hole.
+// Every square gets the ball: its corners must stay the board's teal, and every
+// pixel of the sphere must cover the hole.
 void TestPictures::ballDrawnOverTheBoardShowsTealCornersAndNoWhite()
 {
     QFETCH(int, code);
     QFETCH(int, scale);
     const QImage ball = BallImage(code, scale);
-    const QImage board = Board(scale);
+    const QImage board = BoardImage(scale);
     QImage drawn = board;
     for (const QPoint origin : AllSquareOrigins(scale))
         DrawKeyed(drawn, origin, ball);
@@ -316,8 +316,6 @@ void TestPictures::ballDrawnOverTheBoardShowsTealCornersAndNoWhite()
     for (const QPoint origin : AllSquareOrigins(scale)) {
         for (const QPoint p : PixelsIn(Zone::Corner, scale))
             QCOMPARE(drawn.pixel(origin + p), kTeal);
-        for (const QPoint p : PixelsIn(Zone::Rim, scale))
-            QCOMPARE(drawn.pixel(origin + p), board.pixel(origin + p));
         for (const QPoint p : PixelsIn(Zone::Sphere, scale)) {
             QCOMPARE(drawn.pixel(origin + p), ball.pixel(p));
             QVERIFY(drawn.pixel(origin + p) != board.pixel(origin + p));

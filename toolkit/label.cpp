@@ -22,12 +22,12 @@ Label::Label(QWidget *parent, const QString &name, const QRect &geometry, Sizing
     FitWidth();
 }
 
-void Label::SetCaption(const QByteArray &caption)
+void Label::SetCaption(QByteArrayView caption)
 {
     if (caption == caption_ && !text_.isNull())
         return;
-    caption_ = caption;
-    text_ = FromCp1251(caption);
+    caption_ = caption.toByteArray();
+    text_ = FromCp1251(caption_);
     FitWidth();
     update();
 }

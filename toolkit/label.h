@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QWidget>
 
 namespace toolkit {
@@ -19,8 +20,8 @@ public:
           const QByteArray &caption);
 
     const QByteArray &Caption() const { return caption_; }
-    // An unchanged caption draws nothing.
-    void SetCaption(const QByteArray &caption);
+    // An unchanged caption draws nothing and allocates nothing.
+    void SetCaption(QByteArrayView caption);
     void SetColour(const QColor &colour);
     void SetBold(bool bold);
 

@@ -90,7 +90,8 @@ bool IsCorner(int x, int y)
 enum class Zone { Corner, Rim, Inside };
 
 // The rim is the disc pixels that share a side with a corner pixel or with the
-// square's border: 96 of them. Counting diagonal neighbours too would give 132.
+// square's border: 96 of them. Counting diagonal neighbours too would give 132,
+// leaving out the border 56.
 Zone ZoneOf(int x, int y)
 {
     if (IsCorner(x, y))
@@ -116,6 +117,7 @@ Colour HoleAt(double x, double y)
 Colour SphereAt(const Ball &ball, double x, double y)
 {
     const double r = DistanceFromCentre(x, y);
+    // Full colour within 1.5 pixels of the spot's centre, none beyond 8.
     const double spot = Ramp(8.0 - std::hypot(x - 23.0, y - 10.5), 6.5);
     const double towardsLowerLeft =
         r > 0 ? ((kCentre - x) + (y - kCentre)) / (r * std::sqrt(2.0)) : 0;
@@ -123,6 +125,7 @@ Colour SphereAt(const Ball &ball, double x, double y)
     const double sheen = 0.4 * Ramp(r - 5.0, 10.0);
     const Colour lit = Mix(ball.core, ball.full, std::max({spot, band, sheen}));
 
+    // An ellipse 7 by 2.8 pixels, a little right of the bottom.
     const double ex = (x - 20.0) / 3.5;
     const double ey = (y - 29.5) / 1.4;
     return Mix(lit, kReflection, 0.85 * Ramp(1.0 - (ex * ex + ey * ey), 0.6));
@@ -154,17 +157,10 @@ QImage DrawSquare(int scale, Colour corner, Shade inside)
     QImage square(kSquare * scale, kSquare * scale, QImage::Format_RGB32);
     for (int y = 0; y < square.height(); ++y) {
         for (int x = 0; x < square.width(); ++x) {
-            switch (ZoneOf(x / scale, y / scale)) {
-            case Zone::Corner:
-                square.setPixel(x, y, ToRgb(corner));
-                break;
-            case Zone::Rim:
-                square.setPixel(x, y, Supersample(x, y, scale, HoleAt));
-                break;
-            case Zone::Inside:
-                square.setPixel(x, y, Supersample(x, y, scale, inside));
-                break;
-            }
+            const Zone zone = ZoneOf(x / scale, y / scale);
+            square.setPixel(x, y, zone == Zone::Corner ? ToRgb(corner)
+                                  : zone == Zone::Rim  ? Supersample(x, y, scale, HoleAt)
+                                                       : Supersample(x, y, scale, inside));
         }
     }
     return square;
@@ -194,20 +190,19 @@ struct IconBall {
     QColor colour;
 };
 
-// A soft-edged ball filling the inside of one square of the icon's grid.
+// A soft-edged ball filling one square of the icon's grid, inside its strokes.
 void DrawIconBall(QPainter &painter, const IconBall &ball, double cell, int stroke)
 {
-    const QRectF area(qRound(ball.column * cell) + stroke, qRound(ball.row * cell) + stroke,
-                      qRound((ball.column + 1) * cell) - qRound(ball.column * cell) - stroke,
-                      qRound((ball.row + 1) * cell) - qRound(ball.row * cell) - stroke);
+    const auto edge = [cell](int k) { return double(qRound(k * cell)); };
+    const QRectF area(QPointF(edge(ball.column) + stroke, edge(ball.row) + stroke),
+                      QPointF(edge(ball.column + 1), edge(ball.row + 1)));
     const double radius = area.width() / 2;
-    QRadialGradient gradient(area.center(), radius,
-                             area.center() + QPointF(-radius / 3, -radius / 3));
-    QColor edge = ball.colour;
-    edge.setAlpha(0);
+    QRadialGradient gradient(area.center(), radius, area.center() - QPointF(radius, radius) / 3);
+    QColor edgeColour = ball.colour;
+    edgeColour.setAlpha(0);
     gradient.setColorAt(0.0, ball.colour.lighter(170));
     gradient.setColorAt(0.55, ball.colour);
-    gradient.setColorAt(1.0, edge);
+    gradient.setColorAt(1.0, edgeColour);
     painter.setBrush(gradient);
     painter.drawEllipse(area);
 }
