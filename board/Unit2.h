@@ -59,7 +59,6 @@ private:
     void CreateLabels();
     void CreatePalette();
     void CreateTimers();
-    void ReturnHeldBall(toolkit::PictureControl &origin);
     void CountMove();
 
     RecordLabels records_;

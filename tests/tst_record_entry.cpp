@@ -1,0 +1,407 @@
+#include "app/Unit1.h"
+#include "app/records_file.h"
+#include "board/Unit2.h"
+#include "toolkit/form.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+
+// Closing the board window: the name prompt, the entry of the score at the first
+// rank it strictly beats, and the conversion error that abandons the closing.
+
+namespace {
+
+const QByteArray kLoadedName = "\xC8\xE3\xF0\xEE\xEA"; // "Игрок" in Windows-1251
+const QByteArrayList kDefaultScores = {"160", "80", "40", "20", "10", "5", "0", "0", "0", "0"};
+const QByteArrayList kFileNames = {"N1", "N2", "N3", "N4", "N5", "N6", "N7", "N8", "N9", "N10"};
+
+QByteArrayList WithScore(QByteArrayList scores, int rank, const QByteArray &text)
+{
+    scores[rank - 1] = text;
+    return scores;
+}
+
+// The file's names with the new name at rank, the rest moved down, the last gone.
+QByteArrayList NamesAfterEntry(int rank, const QByteArray &name)
+{
+    QByteArrayList names = kFileNames;
+    if (rank != 0) {
+        names.insert(rank - 1, name);
+        names.removeLast();
+    }
+    return names;
+}
+
+QByteArray RecordsFile(const QByteArrayList &names, const QByteArrayList &scores)
+{
+    QByteArray bytes;
+    for (int k = 0; k < kRanks; ++k)
+        bytes += names[k] + "\r\n" + scores[k] + "\r\n";
+    return bytes;
+}
+
+// An empty folder, made current for its lifetime, holding one records file.
+class Folder {
+public:
+    explicit Folder(const QByteArray &recordsFile) : previous_(QDir::currentPath())
+    {
+        QDir::setCurrent(dir_.path());
+        QFile file(QString::fromLatin1(kRecordsFileName));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(recordsFile);
+    }
+    ~Folder() { QDir::setCurrent(previous_); }
+
+private:
+    QTemporaryDir dir_;
+    QString previous_;
+};
+
+// Answers every modal dialog the program opens, from a single-shot once its own
+// event loop runs: the name prompt with the scripted reply, the error box with OK.
+// Lists what came up, in order: "prompt", or "error: " and the box's text.
+class ModalAnswerer : public QObject {
+public:
+    enum class Reply { Ok, Cancel, Escape, CloseBox };
+
+    ModalAnswerer() { qApp->installEventFilter(this); }
+    ~ModalAnswerer() override { qApp->removeEventFilter(this); }
+
+    void SetReply(Reply reply, const QString &typed)
+    {
+        reply_ = reply;
+        typed_ = typed;
+    }
+
+    QStringList shown;
+    QStringList promptCaptions;
+    QStringList promptTexts;
+    QStringList promptDefaults;
+    bool allModal = true;
+    // Runs while the prompt is open, before it is answered.
+    std::function<void()> whilePromptOpen;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *dialog = qobject_cast<QDialog *>(watched);
+        if (event->type() == QEvent::Show && dialog) {
+            Record(*dialog);
+            QTimer::singleShot(0, dialog, [this, dialog] { Respond(*dialog); });
+        }
+        return false;
+    }
+
+private:
+    void Record(QDialog &dialog)
+    {
+        if (auto *box = qobject_cast<QMessageBox *>(&dialog)) {
+            shown << QStringLiteral("error: ") + box->text();
+            return;
+        }
+        shown << QStringLiteral("prompt");
+        promptCaptions << dialog.windowTitle();
+        promptTexts << dialog.findChild<QLabel *>()->text();
+        promptDefaults << dialog.findChild<QLineEdit *>()->text();
+    }
+
+    void Respond(QDialog &dialog)
+    {
+        allModal = allModal && QApplication::activeModalWidget() == &dialog;
+        if (auto *box = qobject_cast<QMessageBox *>(&dialog)) {
+            box->button(QMessageBox::Ok)->click();
+            return;
+        }
+        if (whilePromptOpen)
+            whilePromptOpen();
+        Type(*dialog.findChild<QLineEdit *>());
+        switch (reply_) {
+        case Reply::Ok:
+            Button(dialog, "OK")->click();
+            break;
+        case Reply::Cancel:
+            Button(dialog, "Cancel")->click();
+            break;
+        case Reply::Escape:
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+            break;
+        case Reply::CloseBox:
+            dialog.close();
+            break;
+        }
+    }
+
+    // Replaces the selected default text, as the player's first keystroke does.
+    void Type(QLineEdit &field)
+    {
+        field.selectAll();
+        QTest::keyClick(&field, Qt::Key_Delete);
+        for (const QChar c : typed_)
+            QTest::sendKeyEvent(QTest::Click, &field, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+
+    static QPushButton *Button(QDialog &dialog, const char *text)
+    {
+        for (QPushButton *button : dialog.findChildren<QPushButton *>()) {
+            if (button->text() == QLatin1String(text))
+                return button;
+        }
+        return nullptr;
+    }
+
+    Reply reply_ = Reply::Ok;
+    QString typed_ = QStringLiteral("Eve");
+};
+
+// One run of the program: the main window has loaded the records file with the
+// names N1 to N10 and the given scores, and the board window shows a game.
+struct Session {
+    explicit Session(const QByteArrayList &scores)
+        : folder(RecordsFile(kFileNames, scores)), form2(form1.Records())
+    {
+        form1.SetBoardWindow(&form2);
+        form1.show();
+        form2.show();
+    }
+
+    Folder folder;
+    ModalAnswerer answerer;
+    TForm1 form1;
+    TForm2 form2;
+};
+
+QByteArrayList Texts(const std::array<toolkit::Label *, kRanks> &labels)
+{
+    QByteArrayList texts;
+    for (const toolkit::Label *label : labels)
+        texts << label->Caption();
+    return texts;
+}
+
+QByteArrayList Scores(const Session &session)
+{
+    return Texts(session.form1.Records().scores);
+}
+
+QByteArrayList Names(const Session &session)
+{
+    return Texts(session.form1.Records().names);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(ModalAnswerer::Reply)
+
+class RecordEntryTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void entersAtTheFirstRankBeaten_data();
+    void entersAtTheFirstRankBeaten();
+    void theAnswerIsTheName_data();
+    void theAnswerIsTheName();
+    void aBadScoreTextAbandonsTheClosing_data();
+    void aBadScoreTextAbandonsTheClosing();
+    void aHeldBallIsBackOnItsCellWhenThePromptOpens();
+};
+
+void RecordEntryTest::init()
+{
+    Game() = GameState{};
+}
+
+void RecordEntryTest::entersAtTheFirstRankBeaten_data()
+{
+    QTest::addColumn<QByteArrayList>("table");
+    QTest::addColumn<QByteArray>("result");
+    QTest::addColumn<QByteArrayList>("scoresAfter");
+    QTest::addColumn<int>("entryRank");
+
+    const QByteArrayList &d = kDefaultScores;
+    const QByteArrayList steps = {"160", "80", "40", "20", "10", "5", "4", "3", "2", "1"};
+    QTest::newRow("200 beats rank 1")
+        << d << QByteArray("200") << QByteArrayList{"200", "160", "80", "40", "20", "10", "5", "0", "0", "0"} << 1;
+    QTest::newRow("160 equals rank 1, enters rank 2")
+        << d << QByteArray("160") << QByteArrayList{"160", "160", "80", "40", "20", "10", "5", "0", "0", "0"} << 2;
+    QTest::newRow("80 equals rank 2, enters rank 3")
+        << d << QByteArray("80") << QByteArrayList{"160", "80", "80", "40", "20", "10", "5", "0", "0", "0"} << 3;
+    QTest::newRow("21 beats rank 4")
+        << d << QByteArray("21") << QByteArrayList{"160", "80", "40", "21", "20", "10", "5", "0", "0", "0"} << 4;
+    QTest::newRow("0012 beats rank 5 and keeps its text")
+        << d << QByteArray("0012") << QByteArrayList{"160", "80", "40", "20", "0012", "10", "5", "0", "0", "0"} << 5;
+    QTest::newRow("6 beats rank 6")
+        << d << QByteArray("6") << QByteArrayList{"160", "80", "40", "20", "10", "6", "5", "0", "0", "0"} << 6;
+    QTest::newRow("1 beats rank 7")
+        << d << QByteArray("1") << QByteArrayList{"160", "80", "40", "20", "10", "5", "1", "0", "0", "0"} << 7;
+    QTest::newRow("0 beats nothing") << d << QByteArray("0") << d << 0;
+    QTest::newRow("4 equals rank 7, enters rank 8")
+        << steps << QByteArray("4") << QByteArrayList{"160", "80", "40", "20", "10", "5", "4", "4", "3", "2"} << 8;
+    QTest::newRow("3 equals rank 8, enters rank 9")
+        << steps << QByteArray("3") << QByteArrayList{"160", "80", "40", "20", "10", "5", "4", "3", "3", "2"} << 9;
+    QTest::newRow("2 equals rank 9, enters rank 10")
+        << steps << QByteArray("2") << QByteArrayList{"160", "80", "40", "20", "10", "5", "4", "3", "2", "2"} << 10;
+    QTest::newRow("1 equals rank 10, beats nothing") << steps << QByteArray("1") << steps << 0;
+    QTest::newRow("50 enters above an empty rank 5 text, which moves down")
+        << WithScore(d, 5, "") << QByteArray("50")
+        << QByteArrayList{"160", "80", "50", "40", "20", "", "5", "0", "0", "0"} << 3;
+    QTest::newRow("0 beats -5 at rank 10")
+        << WithScore(d, 10, "-5") << QByteArray("0") << d << 10;
+}
+
+void RecordEntryTest::entersAtTheFirstRankBeaten()
+{
+    QFETCH(QByteArrayList, table);
+    QFETCH(QByteArray, result);
+    QFETCH(int, entryRank);
+    Session session(table);
+    session.form2.score->SetCaption(result);
+    QVERIFY(session.form2.T->Enabled());
+    const BoardCells board = Game().Board;
+
+    QVERIFY(session.form2.close());
+
+    QCOMPARE(session.answerer.shown, QStringList{QStringLiteral("prompt")});
+    QVERIFY(session.answerer.allModal);
+    QCOMPARE(session.answerer.promptCaptions, QStringList{QString::fromUtf8("Игрок")});
+    QCOMPARE(session.answerer.promptTexts, QStringList{QString::fromUtf8("Введите ваше имя")});
+    QCOMPARE(session.answerer.promptDefaults, QStringList{QString::fromUtf8("Игрок")});
+    QTEST(Scores(session), "scoresAfter");
+    QCOMPARE(Names(session), NamesAfterEntry(entryRank, "Eve"));
+    QCOMPARE(Game().PlayerName, QByteArray("Eve"));
+    QVERIFY(session.form2.isHidden());
+    QVERIFY(!session.form2.T->Enabled());
+    QCOMPARE(Game().GameActive, std::uint8_t(1));
+    QCOMPARE(Game().Board, board);
+}
+
+void RecordEntryTest::theAnswerIsTheName_data()
+{
+    using Reply = ModalAnswerer::Reply;
+    QTest::addColumn<Reply>("reply");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("name");
+
+    QTest::newRow("OK takes the typed name") << Reply::Ok << QStringLiteral("Eve") << QByteArray("Eve");
+    QTest::newRow("OK takes Cyrillic as Windows-1251")
+        << Reply::Ok << QString::fromUtf8("Анна") << QByteArray("\xC0\xED\xED\xE0");
+    QTest::newRow("OK on an emptied field gives an empty name") << Reply::Ok << QString() << QByteArray();
+    QTest::newRow("Cancel keeps the name") << Reply::Cancel << QStringLiteral("Eve") << QByteArray("Zed");
+    QTest::newRow("Esc keeps the name") << Reply::Escape << QStringLiteral("Eve") << QByteArray("Zed");
+    QTest::newRow("closing the box keeps the name") << Reply::CloseBox << QStringLiteral("Eve") << QByteArray("Zed");
+}
+
+void RecordEntryTest::theAnswerIsTheName()
+{
+    QFETCH(ModalAnswerer::Reply, reply);
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, name);
+    Session session(kDefaultScores);
+    session.answerer.SetReply(reply, typed);
+    Game().PlayerName = "Zed";
+    session.form2.score->SetCaption("200");
+
+    QVERIFY(session.form2.close());
+
+    QCOMPARE(session.answerer.promptDefaults, QStringList{QStringLiteral("Zed")});
+    QCOMPARE(Game().PlayerName, name);
+    QCOMPARE(Names(session), NamesAfterEntry(1, name));
+    QCOMPARE(Scores(session).first(), QByteArray("200"));
+}
+
+void RecordEntryTest::aBadScoreTextAbandonsTheClosing_data()
+{
+    QTest::addColumn<QByteArrayList>("table");
+    QTest::addColumn<QByteArray>("result");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QByteArray>("nameAfter");
+
+    const QString prompt = QStringLiteral("prompt");
+    QTest::newRow("rank 1 a word: no prompt")
+        << WithScore(kDefaultScores, 1, "abc") << QByteArray("200")
+        << QStringList{QStringLiteral("error: 'abc' is not a valid integer value.")} << kLoadedName;
+    QTest::newRow("rank 1 with a trailing space: no prompt, even for 0")
+        << WithScore(kDefaultScores, 1, "160 ") << QByteArray("0")
+        << QStringList{QStringLiteral("error: '160 ' is not a valid integer value.")} << kLoadedName;
+    QTest::newRow("rank 5 empty, 3 reaches it after the prompt")
+        << WithScore(kDefaultScores, 5, "") << QByteArray("3")
+        << QStringList{prompt, QStringLiteral("error: '' is not a valid integer value.")} << QByteArray("Eve");
+    QTest::newRow("rank 10 a word, 0 reaches it after the prompt")
+        << WithScore(kDefaultScores, 10, "x") << QByteArray("0")
+        << QStringList{prompt, QStringLiteral("error: 'x' is not a valid integer value.")} << QByteArray("Eve");
+}
+
+// Every further closing runs the handler again from the start and fails again.
+void RecordEntryTest::aBadScoreTextAbandonsTheClosing()
+{
+    QFETCH(QByteArrayList, table);
+    QFETCH(QByteArray, result);
+    QFETCH(QStringList, shown);
+    QFETCH(QByteArray, nameAfter);
+    Session session(table);
+    session.form2.score->SetCaption(result);
+
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        session.form2.T->SetEnabled(true);
+        QVERIFY(!session.form2.close());
+
+        QCOMPARE(session.answerer.shown.size(), attempt * shown.size());
+        QCOMPARE(session.answerer.shown.mid((attempt - 1) * shown.size()), shown);
+        QCOMPARE(Game().PlayerName, nameAfter);
+        QCOMPARE(Scores(session), table);
+        QCOMPARE(Names(session), kFileNames);
+        QVERIFY(session.form2.isVisible());
+        QVERIFY(!session.form2.T->Enabled());
+    }
+}
+
+void RecordEntryTest::aHeldBallIsBackOnItsCellWhenThePromptOpens()
+{
+    Session session(kDefaultScores);
+    for (std::uint8_t x = 0; x < kBoardSide; ++x) {
+        for (std::uint8_t y = 0; y < kBoardSide; ++y)
+            session.form2.SetCell(x, y, x == 2 && y == 3 ? 1 : kEmpty);
+    }
+    const QPoint onBall(1 + 35 * 2 + 10, 1 + 35 * 3 + 10);
+    QTest::mousePress(session.form2.windowHandle(), Qt::LeftButton, {}, onBall);
+    QCOMPARE(Game().Board[CellIndex(2, 3)], kEmpty);
+    QCOMPARE(session.form2.cur->Tag(), 1);
+
+    ColourCode onCellDuringPrompt = kEmpty;
+    int curTagDuringPrompt = -1;
+    bool curShownDuringPrompt = true;
+    session.answerer.whilePromptOpen = [&] {
+        onCellDuringPrompt = Game().Board[CellIndex(2, 3)];
+        curTagDuringPrompt = session.form2.cur->Tag();
+        curShownDuringPrompt = session.form2.cur->isVisible();
+    };
+    QVERIFY(session.form2.close());
+    QTest::mouseRelease(session.form2.windowHandle(), Qt::LeftButton, {}, onBall);
+
+    QCOMPARE(session.answerer.shown, QStringList{QStringLiteral("prompt")});
+    QCOMPARE(onCellDuringPrompt, ColourCode(1));
+    QCOMPARE(curTagDuringPrompt, 0);
+    QVERIFY(!curShownDuringPrompt);
+    BoardCells expected{};
+    expected[CellIndex(2, 3)] = 1;
+    QCOMPARE(Game().Board, expected);
+}
+
+int main(int argc, char *argv[])
+{
+    toolkit::Application application(argc, argv, QStringLiteral("Kugelix"));
+    application.setAttribute(Qt::AA_Use96Dpi, true);
+    RecordEntryTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_record_entry.moc"
