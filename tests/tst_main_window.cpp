@@ -3,6 +3,7 @@
 #include "board/Unit2.h"
 #include "game_fixture.h"
 #include "toolkit/form.h"
+#include "window_fixture.h"
 
 #include <QDialog>
 #include <QDir>
@@ -24,51 +25,12 @@ const QByteArrayList kDefaultScores = {"160", "80", "40", "20", "10", "5", "0", 
 const QByteArray kDefaultFile = "???\r\n160\r\n???\r\n80\r\n???\r\n40\r\n???\r\n20\r\n???\r\n10\r\n"
                                 "???\r\n5\r\n???\r\n0\r\n???\r\n0\r\n???\r\n0\r\n???\r\n0\r\n";
 
-// An empty folder, made current for its lifetime, with a records file that the
-// program's own save wrote, or none.
-class Folder {
-public:
-    explicit Folder(const std::optional<RecordEntries> &records) : previous_(QDir::currentPath())
-    {
-        QDir::setCurrent(dir_.path());
-        if (records)
-            SaveRecords(kRecordsFileName, *records);
-    }
-    ~Folder() { QDir::setCurrent(previous_); }
-
-private:
-    QTemporaryDir dir_;
-    QString previous_;
-};
-
-// Confirms every modal dialog from a single-shot once its own event loop runs,
-// and lists what came up, in order: "prompt", or "error", the title and the text.
-class ModalAnswerer : public QObject {
-public:
-    ModalAnswerer() { qApp->installEventFilter(this); }
-    ~ModalAnswerer() override { qApp->removeEventFilter(this); }
-
-    QStringList shown;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        auto *dialog = qobject_cast<QDialog *>(watched);
-        if (event->type() == QEvent::Show && dialog) {
-            auto *box = qobject_cast<QMessageBox *>(dialog);
-            shown << (box ? QStringLiteral("error %1: %2").arg(box->windowTitle(), box->text())
-                          : QStringLiteral("prompt"));
-            QTimer::singleShot(0, dialog, [dialog] { dialog->accept(); });
-        }
-        return false;
-    }
-};
-
 // One run of the program from its start in an empty folder: the main window,
 // shown, and the hidden board window.
 struct Session {
     explicit Session(const std::optional<RecordEntries> &records = std::nullopt)
-        : folder(records), form2(form1.Records())
+        : folder(records ? std::optional<QByteArray>(SerializeRecords(*records)) : std::nullopt),
+          form2(form1.Records())
     {
         form1.SetBoardWindow(&form2);
         form1.show();

@@ -2,6 +2,7 @@
 #include "app/records_file.h"
 #include "board/Unit2.h"
 #include "toolkit/form.h"
+#include "window_fixture.h"
 
 #include <QDialog>
 #include <QDir>
@@ -49,119 +50,6 @@ QByteArray RecordsFile(const QByteArrayList &names, const QByteArrayList &scores
         bytes += names[k] + "\r\n" + scores[k] + "\r\n";
     return bytes;
 }
-
-// An empty folder, made current for its lifetime, holding one records file.
-class Folder {
-public:
-    explicit Folder(const QByteArray &recordsFile) : previous_(QDir::currentPath())
-    {
-        QDir::setCurrent(dir_.path());
-        QFile file(QString::fromLatin1(kRecordsFileName));
-        if (file.open(QIODevice::WriteOnly))
-            file.write(recordsFile);
-    }
-    ~Folder() { QDir::setCurrent(previous_); }
-
-private:
-    QTemporaryDir dir_;
-    QString previous_;
-};
-
-// Answers every modal dialog the program opens, from a single-shot once its own
-// event loop runs: the name prompt with the scripted reply, the error box with OK.
-// Lists what came up, in order: "prompt", or "error: " and the box's text.
-class ModalAnswerer : public QObject {
-public:
-    enum class Reply { Ok, Cancel, Escape, CloseBox };
-
-    ModalAnswerer() { qApp->installEventFilter(this); }
-    ~ModalAnswerer() override { qApp->removeEventFilter(this); }
-
-    void SetReply(Reply reply, const QString &typed)
-    {
-        reply_ = reply;
-        typed_ = typed;
-    }
-
-    QStringList shown;
-    QStringList promptCaptions;
-    QStringList promptTexts;
-    QStringList promptDefaults;
-    bool allModal = true;
-    // Runs while the prompt is open, before it is answered.
-    std::function<void()> whilePromptOpen;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        auto *dialog = qobject_cast<QDialog *>(watched);
-        if (event->type() == QEvent::Show && dialog) {
-            Record(*dialog);
-            QTimer::singleShot(0, dialog, [this, dialog] { Respond(*dialog); });
-        }
-        return false;
-    }
-
-private:
-    void Record(QDialog &dialog)
-    {
-        if (auto *box = qobject_cast<QMessageBox *>(&dialog)) {
-            shown << QStringLiteral("error: ") + box->text();
-            return;
-        }
-        shown << QStringLiteral("prompt");
-        promptCaptions << dialog.windowTitle();
-        promptTexts << dialog.findChild<QLabel *>()->text();
-        promptDefaults << dialog.findChild<QLineEdit *>()->text();
-    }
-
-    void Respond(QDialog &dialog)
-    {
-        allModal = allModal && QApplication::activeModalWidget() == &dialog;
-        if (auto *box = qobject_cast<QMessageBox *>(&dialog)) {
-            box->button(QMessageBox::Ok)->click();
-            return;
-        }
-        if (whilePromptOpen)
-            whilePromptOpen();
-        Type(*dialog.findChild<QLineEdit *>());
-        switch (reply_) {
-        case Reply::Ok:
-            Button(dialog, "OK")->click();
-            break;
-        case Reply::Cancel:
-            Button(dialog, "Cancel")->click();
-            break;
-        case Reply::Escape:
-            QTest::keyClick(&dialog, Qt::Key_Escape);
-            break;
-        case Reply::CloseBox:
-            dialog.close();
-            break;
-        }
-    }
-
-    // Replaces the selected default text, as the player's first keystroke does.
-    void Type(QLineEdit &field)
-    {
-        field.selectAll();
-        QTest::keyClick(&field, Qt::Key_Delete);
-        for (const QChar c : typed_)
-            QTest::sendKeyEvent(QTest::Click, &field, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-
-    static QPushButton *Button(QDialog &dialog, const char *text)
-    {
-        for (QPushButton *button : dialog.findChildren<QPushButton *>()) {
-            if (button->text() == QLatin1String(text))
-                return button;
-        }
-        return nullptr;
-    }
-
-    Reply reply_ = Reply::Ok;
-    QString typed_ = QStringLiteral("Eve");
-};
 
 // One run of the program: the main window has loaded the records file with the
 // names N1 to N10 and the given scores, and the board window shows a game.
@@ -328,16 +216,16 @@ void RecordEntryTest::aBadScoreTextAbandonsTheClosing_data()
     const QString prompt = QStringLiteral("prompt");
     QTest::newRow("rank 1 a word: no prompt")
         << WithScore(kDefaultScores, 1, "abc") << QByteArray("200")
-        << QStringList{QStringLiteral("error: 'abc' is not a valid integer value.")} << kLoadedName;
+        << QStringList{QStringLiteral("error Kugelix: 'abc' is not a valid integer value.")} << kLoadedName;
     QTest::newRow("rank 1 with a trailing space: no prompt, even for 0")
         << WithScore(kDefaultScores, 1, "160 ") << QByteArray("0")
-        << QStringList{QStringLiteral("error: '160 ' is not a valid integer value.")} << kLoadedName;
+        << QStringList{QStringLiteral("error Kugelix: '160 ' is not a valid integer value.")} << kLoadedName;
     QTest::newRow("rank 5 empty, 3 reaches it after the prompt")
         << WithScore(kDefaultScores, 5, "") << QByteArray("3")
-        << QStringList{prompt, QStringLiteral("error: '' is not a valid integer value.")} << QByteArray("Eve");
+        << QStringList{prompt, QStringLiteral("error Kugelix: '' is not a valid integer value.")} << QByteArray("Eve");
     QTest::newRow("rank 10 a word, 0 reaches it after the prompt")
         << WithScore(kDefaultScores, 10, "x") << QByteArray("0")
-        << QStringList{prompt, QStringLiteral("error: 'x' is not a valid integer value.")} << QByteArray("Eve");
+        << QStringList{prompt, QStringLiteral("error Kugelix: 'x' is not a valid integer value.")} << QByteArray("Eve");
 }
 
 // Every further closing runs the handler again from the start and fails again.

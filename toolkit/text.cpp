@@ -117,9 +117,14 @@ QString FromCp1251(const QByteArray &bytes)
 
 QByteArray ToCp1251(const QString &text)
 {
-    QByteArray bytes(text.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < text.size(); ++i)
-        bytes[i] = ByteOf(text[i].unicode());
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        // A character outside the Basic Multilingual Plane is one '?', not two.
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        bytes += ByteOf(text[i].unicode());
+    }
     return bytes;
 }
 
