@@ -495,7 +495,7 @@ void ToolkitTest::toCp1251_data()
     QTest::newRow("U+0450, after it") << QStringLiteral("\u0450") << QByteArray("?");
     QTest::newRow("y with diaeresis") << QStringLiteral("\u00FF") << QByteArray("?");
     QTest::newRow("replacement character") << QStringLiteral("\uFFFD") << QByteArray("?");
-    QTest::newRow("a character beyond the BMP is one '?'") << QString::fromUtf8("a\xF0\x9F\x98\x80b") << QByteArray("a?b");
+    QTest::newRow("a character beyond the BMP is one '?'") << QStringLiteral("a") + QString::fromUcs4(U"\U0001F600") + QStringLiteral("b") << QByteArray("a?b");
 }
 
 void ToolkitTest::toCp1251()
