@@ -12,8 +12,9 @@ PACKAGES := cmake g++ make qt6-base-dev libgl-dev fonts-liberation2 \
             desktop-file-utils appstream
 BENCH_PACKAGES := libbenchmark-dev valgrind
 ROBUST_PACKAGES := clang libclang-rt-14-dev
+PACKAGE_PACKAGES := dpkg-dev file
 
-.PHONY: all deps build run test assets bench fuzz check-robust install package clean
+.PHONY: all deps build run test assets bench fuzz check-robust install package package-test clean
 
 all: build
 
@@ -65,7 +66,12 @@ install: build
 	cmake --install $(BUILD_DIR)
 
 package: build
+	@./tools/install-deps.sh $(PACKAGE_PACKAGES)
 	cd $(BUILD_DIR) && cpack -G DEB
+
+# Installs the package into a fresh Debian chroot and starts the game there.
+package-test: package
+	./packaging/test-package.sh $(BUILD_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR) build-bench build-fuzz build-sanitize

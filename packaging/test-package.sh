@@ -1,0 +1,208 @@
+#!/bin/sh
+# Tests the Debian package made by `make package` on a fresh minimal Debian:
+# bootstraps a chroot under /tmp, installs the package there with apt-get
+# (without recommended packages, so its own Depends must suffice), checks that
+# the program's libraries and the X11 platform plugin resolve, then starts it
+# from its desktop entry in the home folder under Xvfb with openbox, twice:
+# the first start finds no records file and reports it, the closing of the
+# main window saves the table to the home folder, and the second start reads
+# it back without a report. The chroot is removed at the end.
+#
+# Usage (as root): packaging/test-package.sh [BUILD_DIR]
+# The Debian mirror is the one apt uses on this machine; MIRROR overrides it.
+set -eu
+
+SUITE=bookworm
+WINDOW_WAIT_SECONDS=30
+MAIN_WINDOW_SIZE=273x177
+RECORDS_FILE=4ts8h3.cdt
+DESKTOP_FILE=/usr/share/applications/io.github.kugelix.Kugelix.desktop
+
+fail() {
+    echo "test-package: $*" >&2
+    exit 1
+}
+
+# ---- on the host ----
+
+# The first URI of a deb822 paragraph (*.sources) or one-line entry (*.list)
+# that serves SUITE.
+apt_mirror() {
+    for file in /etc/apt/sources.list.d/*.sources; do
+        [ -f "$file" ] || continue
+        awk -v suite="$SUITE" 'BEGIN { RS = "" }
+            {
+                uri = ""; ok = 0; deb = 0
+                n = split($0, lines, "\n")
+                for (i = 1; i <= n; i++) {
+                    split(lines[i], w, /[ \t]+/)
+                    if (w[1] == "URIs:") uri = w[2]
+                    if (w[1] == "Types:" && lines[i] ~ /[ \t]deb([ \t]|$)/) deb = 1
+                    if (w[1] == "Suites:" && (lines[i] " ") ~ ("[ \t]" suite "[ \t]")) ok = 1
+                }
+                if (uri != "" && ok && deb) print uri
+            }' "$file"
+    done
+    for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+        [ -f "$file" ] || continue
+        awk -v suite="$SUITE" '$1 == "deb" {
+                i = 2
+                if ($i ~ /^\[/) { while ($i !~ /\]$/) i++; i++ }
+                if ($(i + 1) == suite) print $i
+            }' "$file"
+    done
+}
+
+cleanup_chroot() {
+    if mountpoint -q "$ROOT/proc"; then umount "$ROOT/proc"; fi
+    # Never remove a tree that still has something mounted in it.
+    if ! grep -q " $ROOT/" /proc/mounts; then rm -rf "$ROOT"; fi
+}
+
+make_chroot() {
+    ROOT=$(mktemp -d /tmp/kugelix-chroot.XXXXXX)
+    trap cleanup_chroot EXIT
+    trap 'exit 1' INT TERM
+    echo "== debootstrap $SUITE from $1 into $ROOT"
+    if ! debootstrap --variant=minbase "$SUITE" "$ROOT" "$1" >"$ROOT.log" 2>&1; then
+        tail -n 20 "$ROOT.log" >&2
+        rm -f "$ROOT.log"
+        fail "debootstrap failed"
+    fi
+    rm -f "$ROOT.log"
+    mount -t proc proc "$ROOT/proc"
+}
+
+on_host() {
+    [ "$(id -u)" -eq 0 ] || fail "must run as root (debootstrap and chroot)"
+    set -- "${1:-build}"/kugelix_*.deb
+    [ -f "$1" ] || fail "no package: run make package first"
+    package=$1
+    if ! command -v debootstrap >/dev/null; then
+        DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends debootstrap
+    fi
+    mirror=${MIRROR:-$(apt_mirror | head -n 1)}
+    [ -n "$mirror" ] || fail "no $SUITE mirror in apt's sources; set MIRROR"
+    make_chroot "$mirror"
+    cp "$package" "$0" "$ROOT/tmp/"
+    chroot "$ROOT" /bin/sh "/tmp/$(basename "$0")" --inside "$(basename "$package")"
+    echo "== package test passed"
+}
+
+# ---- inside the chroot ----
+
+install_package() {
+    apt-get update -q
+    echo "== apt-get install ./$1"
+    apt-get install -y -q --no-install-recommends "./$1"
+    dpkg -s kugelix | grep '^Depends:'
+    for file in "$DESKTOP_FILE" /usr/share/metainfo/io.github.kugelix.Kugelix.metainfo.xml \
+                /usr/share/icons/hicolor/48x48/apps/kugelix.png \
+                /usr/share/icons/hicolor/128x128/apps/kugelix.png; do
+        [ -f "$file" ] || fail "the package installed no $file"
+    done
+}
+
+check_libraries() {
+    echo "== libraries of the program and of the X11 platform plugin"
+    plugin=$(dpkg -L libqt6gui6 | grep '/libqxcb\.so$')
+    if ldd /usr/bin/kugelix "$plugin" | grep 'not found'; then fail "unresolved libraries"; fi
+    fc-list | grep -q 'Liberation Sans' || fail "Liberation Sans is not installed"
+}
+
+# Polls until the command succeeds, for at most WINDOW_WAIT_SECONDS.
+poll() {
+    tries=$((WINDOW_WAIT_SECONDS * 5))
+    until "$@"; do
+        tries=$((tries - 1))
+        [ $tries -gt 0 ] || return 1
+        sleep 0.2
+    done
+}
+
+display_ready() { [ -s /tmp/display ]; }
+wm_ready() { xdotool get_num_desktops >/dev/null 2>&1; }
+
+start_display() {
+    echo "== Xvfb and openbox"
+    apt-get install -y -q --no-install-recommends xvfb xauth xdotool openbox >/dev/null
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -nolisten local \
+        3>/tmp/display 2>/tmp/xvfb.log &
+    xvfb=$!
+    trap 'kill $xvfb 2>/dev/null || true' EXIT
+    poll display_ready || fail "Xvfb did not start: $(cat /tmp/xvfb.log)"
+    DISPLAY=":$(cat /tmp/display)"
+    export DISPLAY
+    openbox --sm-disable 2>/dev/null &
+    wm=$!
+    trap 'kill $xvfb $wm 2>/dev/null || true' EXIT
+    poll wm_ready || fail "openbox did not start"
+}
+
+# As a desktop menu starts it: the entry's Exec line, in the home folder.
+start_game() {
+    command=$(sed -n 's/^Exec=//p' "$DESKTOP_FILE")
+    (cd "$HOME" && exec $command >>/tmp/kugelix.log 2>&1) &
+    game=$!
+}
+
+# A zombie has ended too.
+game_ended() { [ ! -r "/proc/$game/stat" ] || grep -q ') Z ' "/proc/$game/stat"; }
+
+window_size() { xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: //p'; }
+visible_windows() { xdotool search --onlyvisible --name '^Kugelix$' 2>/dev/null; }
+
+# Sets found to a visible window titled Kugelix.
+any_window() {
+    found=$(visible_windows | head -n 1)
+    [ -n "$found" ]
+}
+
+# Sets found to the visible main window, known by its client size.
+main_window() {
+    for found in $(visible_windows); do
+        [ "$(window_size "$found")" = "$MAIN_WINDOW_SIZE" ] && return 0
+    done
+    return 1
+}
+
+close_and_wait() {
+    xdotool windowactivate --sync "$1" key --clearmodifiers alt+F4
+    poll game_ended || fail "kugelix did not exit on closing its main window"
+    wait $game || fail "kugelix exited with an error: $(cat /tmp/kugelix.log)"
+}
+
+inside() {
+    export DEBIAN_FRONTEND=noninteractive HOME=/root
+    cd /tmp
+    install_package "$1"
+    check_libraries
+    start_display
+
+    echo "== first start: no records file, then the table saved in the home folder"
+    rm -f "$HOME/$RECORDS_FILE"
+    start_game
+    poll any_window || fail "no Kugelix window: $(cat /tmp/kugelix.log)"
+    [ "$(window_size "$found")" != "$MAIN_WINDOW_SIZE" ] || fail "no report of the missing file"
+    echo "report of the missing file: window $found, $(window_size "$found")"
+    xdotool windowactivate --sync "$found" key --clearmodifiers Return
+    poll main_window || fail "no main window after the report: $(cat /tmp/kugelix.log)"
+    echo "main window $found: $MAIN_WINDOW_SIZE"
+    close_and_wait "$found"
+    lines=$(wc -l <"$HOME/$RECORDS_FILE")
+    [ "$lines" -eq 20 ] || fail "$HOME/$RECORDS_FILE has $lines lines, not 20"
+    echo "records file saved: $HOME/$RECORDS_FILE, $lines lines"
+
+    echo "== second start: the table read back, the main window first"
+    start_game
+    poll any_window || fail "no Kugelix window: $(cat /tmp/kugelix.log)"
+    [ "$(window_size "$found")" = "$MAIN_WINDOW_SIZE" ] || fail "window $found is no main window"
+    echo "main window $found: $MAIN_WINDOW_SIZE"
+    close_and_wait "$found"
+}
+
+if [ "${1:-}" = "--inside" ]; then
+    inside "$2"
+else
+    on_host "${1:-}"
+fi
