@@ -44,7 +44,7 @@ assets: deps $(BUILD_DIR)/CMakeCache.txt
 
 bench: deps
 	@./tools/install-deps.sh $(BENCH_PACKAGES)
-	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DKUGELIX_BENCH=ON
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DKUGELIX_BENCH=ON -DBUILD_TESTING=OFF
 	cmake --build build-bench --parallel $(JOBS)
 	./bench/run.sh build-bench
 

@@ -23,6 +23,65 @@ const Step &StepOf(Direction direction)
     return kSteps[std::size_t(direction)];
 }
 
+constexpr std::array<Direction, 4> kDirections = {Direction::Down, Direction::Right,
+                                                  Direction::DownRight, Direction::DownLeft};
+
+// The highest colour code of a ball: Level + 4 on the top level.
+constexpr ColourCode kLastColour = 8;
+
+// A set of cells as bits, cell (x, y) being bit CellIndex(x, y): a step down is
+// the next bit, a step right eight bits on.
+using CellBits = std::uint64_t;
+
+constexpr CellBits kAboveLastRow = 0x7f7f7f7f7f7f7f7f;
+
+// The cells one step in direction from cells, those of them still on the board.
+CellBits StepFrom(CellBits cells, Direction direction)
+{
+    switch (direction) {
+    case Direction::Down:
+        return (cells & kAboveLastRow) << 1;
+    case Direction::Right:
+        return cells << kBoardSide;
+    case Direction::DownRight:
+        return (cells & kAboveLastRow) << (kBoardSide + 1);
+    case Direction::DownLeft:
+        return (cells & kAboveLastRow) >> (kBoardSide - 1);
+    }
+    return 0;
+}
+
+// Whether kMinRun of the cells follow one another in some direction.
+bool HasLine(CellBits cells)
+{
+    for (const Direction direction : kDirections) {
+        CellBits lineEnds = cells;
+        for (int i = 1; i < kMinRun; ++i)
+            lineEnds = cells & StepFrom(lineEnds, direction);
+        if (lineEnds != 0)
+            return true;
+    }
+    return false;
+}
+
+// Whether some colour has kMinRun balls in a line, as every run needs. Far cheaper
+// than the scan, it lets the boards of most ticks, which hold no run, skip it.
+// Codes above the ball colours are left to the scan.
+bool MayHoldRun(const BoardCells &board)
+{
+    std::array<CellBits, kLastColour + 1> cellsOf{};
+    for (int i = 0; i < kCellCount; ++i) {
+        if (board[i] > kLastColour)
+            return true;
+        cellsOf[board[i]] |= CellBits(1) << i;
+    }
+    for (ColourCode colour = 1; colour <= kLastColour; ++colour) {
+        if (HasLine(cellsOf[colour]))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 Cell Run::CellAt(int i) const
@@ -51,12 +110,13 @@ int RunLength(const BoardCells &board, Cell start, Direction direction)
 RunList FindRuns(BoardCells board)
 {
     RunList found;
+    if (!MayHoldRun(board))
+        return found;
     for (std::uint8_t y = 0; y < kBoardSide; ++y) {
         for (std::uint8_t x = 0; x < kBoardSide; ++x) {
             if (board[CellIndex(x, y)] == kEmpty)
                 continue;
-            for (const auto direction :
-                 {Direction::Down, Direction::Right, Direction::DownRight, Direction::DownLeft}) {
+            for (const Direction direction : kDirections) {
                 const int length = RunLength(board, Cell{x, y}, direction);
                 if (length < kMinRun)
                     continue;

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <cstdint>
+
+// Heap allocations the whole process has made so far, through operator new and
+// through the C allocator (Qt's containers allocate with malloc, not operator new).
+std::uint64_t HeapAllocations();

@@ -1,0 +1,76 @@
+// Carries a held ball over the board with N pointer moves (the argument, 100 by
+// default) and prints the board area each move repaints. Run under callgrind with
+// two values of N, the difference of the counts gives the instructions of a move.
+
+#include "board/Unit2.h"
+
+#include <QApplication>
+#include <QPaintEvent>
+#include <QtTest>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Sums the area of every paint of the watched widget.
+class PaintedArea : public QObject {
+public:
+    long long pixels = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            for (const QRect &rect : static_cast<QPaintEvent *>(event)->region())
+                pixels += qint64(rect.width()) * rect.height();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+QPoint CellCentre(int x, int y)
+{
+    return QPoint(1 + 35 * x + 17, 1 + 35 * y + 17);
+}
+
+// Two places a cell and more apart, so that the ball's old and new squares never overlap.
+QPoint MoveTarget(int move)
+{
+    return CellCentre(3, 3) + (move % 2 == 0 ? QPoint(0, 45) : QPoint(45, 0));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    const int moves = argc > 1 ? std::atoi(argv[1]) : 100;
+    if (moves <= 0) {
+        std::fprintf(stderr, "usage: %s [MOVES > 0]\n", argv[0]);
+        return 2;
+    }
+
+    TForm2 form{RecordLabels{}};
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        return 1;
+    form.T->SetEnabled(false);
+    form.Timer1->SetEnabled(false);
+    form.SetCell(3, 3, 1);
+    QWindow *window = form.windowHandle();
+    QTest::mousePress(window, Qt::LeftButton, {}, CellCentre(3, 3));
+
+    PaintedArea painted;
+    form.Image1->installEventFilter(&painted);
+    for (int move = 0; move < moves; ++move)
+        QTest::mouseMove(window, MoveTarget(move));
+    form.Image1->removeEventFilter(&painted);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, MoveTarget(moves - 1));
+
+    std::printf("drag repaint: %.0f pixels per move (floating ball 34x34 old+new)\n",
+                double(painted.pixels) / moves);
+    return 0;
+}
