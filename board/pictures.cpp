@@ -10,8 +10,8 @@ namespace {
 toolkit::Picture LoadPicture(const QString &name)
 {
     LoadAssetResources();
-    return toolkit::Picture::FromImages(QImage(QStringLiteral(":/assets/%1.png").arg(name)),
-                                        QImage(QStringLiteral(":/assets/%1@2x.png").arg(name)));
+    return toolkit::Picture::FromFiles(QStringLiteral(":/assets/%1.png").arg(name),
+                                       QStringLiteral(":/assets/%1@2x.png").arg(name));
 }
 
 } // namespace

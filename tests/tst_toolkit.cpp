@@ -709,6 +709,7 @@ void ToolkitTest::pictureKeyedOnBottomLeftColour()
 
 void ToolkitTest::pictureTakesItsSizeAndEmptyDrawsNothing()
 {
+    QVERIFY(toolkit::Picture::FromFiles(QStringLiteral("/nonexistent/picture.png"), QString()).isEmpty());
     QWidget parent;
     parent.resize(20, 20);
     PaintBackground(parent, kParentColour);
@@ -746,18 +747,23 @@ void ToolkitTest::pictureSharedByTwoControls()
 
 void ToolkitTest::pictureFitsPixelRatio_data()
 {
+    QTest::addColumn<bool>("fromFiles");
     QTest::addColumn<bool>("dense");
     QTest::addColumn<qreal>("ratio");
     QTest::addColumn<QSize>("pixels");
-    QTest::newRow("normal screen") << true << qreal(1) << QSize(4, 4);
-    QTest::newRow("dense screen") << true << qreal(2) << QSize(8, 8);
-    QTest::newRow("dense screen, no dense image") << false << qreal(2) << QSize(4, 4);
+    for (const bool fromFiles : {false, true}) {
+        const char *source = fromFiles ? "files" : "images";
+        QTest::addRow("%s, normal screen", source) << fromFiles << true << qreal(1) << QSize(4, 4);
+        QTest::addRow("%s, dense screen", source) << fromFiles << true << qreal(2) << QSize(8, 8);
+        QTest::addRow("%s, dense screen, no dense image", source) << fromFiles << false << qreal(2) << QSize(4, 4);
+    }
 }
 
 // A twice-size image serves dense screens, at the picture's own size and keyed on
 // its own bottom-left pixel.
 void ToolkitTest::pictureFitsPixelRatio()
 {
+    QFETCH(bool, fromFiles);
     QFETCH(bool, dense);
     QFETCH(qreal, ratio);
     QFETCH(QSize, pixels);
@@ -765,7 +771,12 @@ void ToolkitTest::pictureFitsPixelRatio()
     image2x.fill(qRgb(10, 20, 30));
     image2x.setPixel(0, 7, qRgb(0, 0, 0));
     image2x.setPixel(5, 1, qRgb(0, 0, 0));
-    const auto picture = toolkit::Picture::FromImages(KeyedImage(), dense ? image2x : QImage());
+    QTemporaryDir folder;
+    const QString path = folder.filePath("picture.png");
+    const QString path2x = folder.filePath("picture@2x.png");
+    QVERIFY(KeyedImage().save(path) && (!dense || image2x.save(path2x)));
+    const auto picture = fromFiles ? toolkit::Picture::FromFiles(path, path2x)
+                                   : toolkit::Picture::FromImages(KeyedImage(), dense ? image2x : QImage());
     QCOMPARE(picture.size(), QSize(4, 4));
     for (bool transparent : {false, true}) {
         const QPixmap &pixmap = picture.Pixmap(ratio, transparent);

@@ -2,6 +2,8 @@
 
 #include "toolkit/error.h"
 
+#include <QFile>
+#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -10,6 +12,8 @@ namespace {
 
 QPixmap KeyedPixmap(const QImage &image)
 {
+    if (image.isNull())
+        return QPixmap();
     QImage keyed = image.convertToFormat(QImage::Format_ARGB32);
     const QRgb key = keyed.pixel(0, keyed.height() - 1);
     for (int y = 0; y < keyed.height(); ++y) {
@@ -22,20 +26,53 @@ QPixmap KeyedPixmap(const QImage &image)
     return QPixmap::fromImage(keyed);
 }
 
-QPixmap WithRatio(QPixmap pixmap, qreal ratio)
-{
-    pixmap.setDevicePixelRatio(ratio);
-    return pixmap;
-}
-
 } // namespace
 
+// One drawing of a picture, at one pixel ratio. A drawing from a file is decoded,
+// and each pixmap made, only when first needed, which keeps them out of start-up
+// and leaves the twice-size drawings unloaded on ordinary screens.
+class Picture::Drawing {
+public:
+    Drawing() = default;
+    Drawing(QImage image, QString path, qreal ratio)
+        : image_(std::move(image)), path_(std::move(path)), ratio_(ratio)
+    {
+    }
+
+    bool Exists() const { return !image_.isNull() || !path_.isEmpty(); }
+
+    const QImage &Image()
+    {
+        if (image_.isNull() && !path_.isEmpty()) {
+            image_.load(path_);
+            path_.clear();
+        }
+        return image_;
+    }
+
+    const QPixmap &Pixmap(bool transparent)
+    {
+        QPixmap &pixmap = transparent ? keyed_ : opaque_;
+        if (pixmap.isNull()) {
+            pixmap = transparent ? KeyedPixmap(Image()) : QPixmap::fromImage(Image());
+            pixmap.setDevicePixelRatio(ratio_);
+        }
+        return pixmap;
+    }
+
+private:
+    QImage image_;
+    QString path_;
+    qreal ratio_ = 1;
+    QPixmap opaque_;
+    QPixmap keyed_;
+};
+
 struct Picture::Data {
-    QImage image;
-    QPixmap opaque;
-    QPixmap keyed;
-    QPixmap opaque2x;
-    QPixmap keyed2x;
+    QSize size;
+    // Loading on demand changes no pixel the picture shows.
+    mutable Drawing normal;
+    mutable Drawing dense;
 };
 
 Picture Picture::FromImages(const QImage &image, const QImage &image2x)
@@ -43,13 +80,24 @@ Picture Picture::FromImages(const QImage &image, const QImage &image2x)
     if (image.isNull())
         return Picture();
     auto data = std::make_shared<Data>();
-    data->image = image;
-    data->opaque = QPixmap::fromImage(image);
-    data->keyed = KeyedPixmap(image);
-    if (!image2x.isNull()) {
-        data->opaque2x = WithRatio(QPixmap::fromImage(image2x), 2);
-        data->keyed2x = WithRatio(KeyedPixmap(image2x), 2);
-    }
+    data->size = image.size();
+    data->normal = Drawing(image, QString(), 1);
+    data->dense = Drawing(image2x, QString(), 2);
+    Picture picture;
+    picture.data_ = std::move(data);
+    return picture;
+}
+
+Picture Picture::FromFiles(const QString &path, const QString &path2x)
+{
+    const QSize size = QImageReader(path).size();
+    if (!size.isValid())
+        return Picture();
+    auto data = std::make_shared<Data>();
+    data->size = size;
+    data->normal = Drawing(QImage(), path, 1);
+    if (QFile::exists(path2x))
+        data->dense = Drawing(QImage(), path2x, 2);
     Picture picture;
     picture.data_ = std::move(data);
     return picture;
@@ -57,21 +105,20 @@ Picture Picture::FromImages(const QImage &image, const QImage &image2x)
 
 QSize Picture::size() const
 {
-    return data_ ? data_->image.size() : QSize();
+    return data_ ? data_->size : QSize();
 }
 
 const QImage &Picture::image() const
 {
     static const QImage none;
-    return data_ ? data_->image : none;
+    return data_ ? data_->normal.Image() : none;
 }
 
 const QPixmap &Picture::Pixmap(qreal devicePixelRatio, bool transparent) const
 {
-    const bool dense = devicePixelRatio > 1.5 && !data_->opaque2x.isNull();
-    if (dense)
-        return transparent ? data_->keyed2x : data_->opaque2x;
-    return transparent ? data_->keyed : data_->opaque;
+    if (devicePixelRatio > 1.5 && data_->dense.Exists())
+        return data_->dense.Pixmap(transparent);
+    return data_->normal.Pixmap(transparent);
 }
 
 PictureControl::PictureControl(QWidget *parent, const QString &name, const QRect &geometry)
@@ -102,9 +149,15 @@ void PictureControl::paintEvent(QPaintEvent *)
 void PictureControl::mousePressEvent(QMouseEvent *event)
 {
     const QPoint position = event->position().toPoint();
+    // The first button pressed makes its control receive every mouse event until
+    // all buttons are up. A modal window ends that grab, and Qt then drops the
+    // moves and releases of a press made while the other buttons are still down.
+    if (event->buttons() == event->button())
+        receivesButtons_ = true;
     if (event->button() == Qt::LeftButton) {
-        // A left press routed here by another button's grab is not on this control.
-        if (!rect().contains(position))
+        // A left press routed here by another button's grab is not on this control,
+        // and one that no grab brought here would never see its release.
+        if (!rect().contains(position) || !receivesButtons_)
             return;
         captured_ = true;
     }
@@ -120,6 +173,8 @@ void PictureControl::mouseMoveEvent(QMouseEvent *event)
 
 void PictureControl::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (event->buttons() == Qt::NoButton)
+        receivesButtons_ = false;
     if (event->button() == Qt::LeftButton) {
         // The release of a capture that was cancelled has been raised already.
         if (!captured_)
@@ -152,6 +207,7 @@ void PictureControl::RaiseButton(const ButtonHandler &handler, Qt::MouseButton b
 
 void PictureControl::CancelCapture()
 {
+    receivesButtons_ = false;
     if (!captured_)
         return;
     captured_ = false;

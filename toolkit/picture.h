@@ -17,6 +17,9 @@ class Picture {
 public:
     Picture() = default;
     static Picture FromImages(const QImage &image, const QImage &image2x = QImage());
+    // Reads only the size now; decodes each drawing when it is first shown.
+    // No picture when path cannot be read; no twice-size drawing when path2x is missing.
+    static Picture FromFiles(const QString &path, const QString &path2x);
 
     bool isEmpty() const { return !data_; }
     QSize size() const;
@@ -27,6 +30,7 @@ public:
     bool operator==(const Picture &other) const { return data_ == other.data_; }
 
 private:
+    class Drawing;
     struct Data;
     std::shared_ptr<const Data> data_;
 };
@@ -76,6 +80,7 @@ private:
     Picture picture_;
     bool transparent_ = false;
     bool captured_ = false;
+    bool receivesButtons_ = false; // Qt's grab of the buttons held sends their events here
     int tag_ = 0;
 };
 
