@@ -59,7 +59,7 @@ check-robust: deps
 	@./tools/install-deps.sh $(ROBUST_PACKAGES)
 	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKUGELIX_SANITIZE=ON
 	cmake --build build-sanitize --parallel $(JOBS)
-	cd build-sanitize && ctest --output-on-failure --parallel $(JOBS)
+	cd build-sanitize && LSAN_OPTIONS=suppressions=$(CURDIR)/robust/lsan.supp ctest --output-on-failure --parallel $(JOBS)
 	./robust/check.sh build-sanitize
 
 install: build

@@ -32,6 +32,13 @@ TForm2::TForm2(const RecordLabels &records)
     OnClose = [this] { FormClose(); };
 }
 
+// Hiding cancels a capture still in progress; done here, the release it raises
+// runs while this window is whole, rather than from QWidget's destructor.
+TForm2::~TForm2()
+{
+    hide();
+}
+
 void TForm2::CreateBoardControls()
 {
     Image1 = new toolkit::PictureControl(this, QStringLiteral("Image1"), QRect(0, 0, 281, 281));

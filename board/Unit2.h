@@ -19,6 +19,7 @@ class TForm2 : public toolkit::Form, private CellWriter {
 public:
     // records: the main window's table, which a closing of this window may change.
     explicit TForm2(const RecordLabels &records);
+    ~TForm2() override;
 
     // Controls in the order of their creation, which is also their drawing order.
     toolkit::PictureControl *Image1 = nullptr;

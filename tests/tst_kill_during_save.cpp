@@ -1,0 +1,310 @@
+#include "app/records_file.h"
+
+#include "toolkit/error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <random>
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kDefaultKills = 200;
+// A save of the large tables takes about 2 ms on a disk, most of it in fsync:
+// the kills are spread over several saves in a row.
+constexpr int kMaxKillDelayMicroseconds = 8000;
+constexpr int kLargeLineLength = 2000;
+const QByteArray kLeftoverName = QByteArray(kRecordsFileName) + ".new";
+
+// KUGELIX_KILLS asks for more kills than the default.
+int KillCount()
+{
+    bool ok = false;
+    const int kills = qEnvironmentVariableIntValue("KUGELIX_KILLS", &ok);
+    return ok ? kills : kDefaultKills;
+}
+
+// Twenty lines of 2000 bytes, line i filled with fill + i.
+RecordEntries LargeTable(char fill)
+{
+    RecordEntries entries;
+    for (int i = 0; i < kRecordEntries; ++i)
+        entries[i] = QByteArray(kLargeLineLength, char(fill + i));
+    return entries;
+}
+
+RecordEntries SmallTable()
+{
+    RecordEntries entries;
+    for (int rank = 0; rank < kRecordEntries / 2; ++rank) {
+        entries[2 * rank] = "???";
+        entries[2 * rank + 1] = QByteArray::number(160 >> rank);
+    }
+    return entries;
+}
+
+QByteArray ReadFile(const QByteArray &path)
+{
+    QFile file(QString::fromLocal8Bit(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+QByteArrayList FilesIn(const QByteArray &folder)
+{
+    QByteArrayList names;
+    const QStringList entries = QDir(QString::fromLocal8Bit(folder))
+                                    .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                               QDir::Name);
+    for (const QString &entry : entries)
+        names << QFile::encodeName(entry);
+    return names;
+}
+
+// What LoadRecords reads from path, or nothing when it fails.
+std::optional<RecordEntries> Loaded(const QByteArray &path)
+{
+    RecordEntries entries;
+    try {
+        LoadRecords(path.constData(), [&](int index, const QByteArray &line) { entries.at(index) = line; });
+    } catch (const toolkit::Error &) {
+        return std::nullopt;
+    }
+    return entries;
+}
+
+// The killed child's loop: saves the two tables in turn until it is killed,
+// and dies with its parent should the test end first.
+[[noreturn]] void SaveUntilKilled(pid_t parent, const QByteArray &path, const RecordEntries &first,
+                                  const RecordEntries &second)
+{
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent)
+        ::_exit(1);
+    try {
+        for (;;) {
+            SaveRecords(path.constData(), first);
+            SaveRecords(path.constData(), second);
+        }
+    } catch (...) {
+    }
+    ::_exit(1);
+}
+
+// Starts a child that saves, kills it after delay microseconds and reaps it.
+// True when it died of the kill rather than of a failed save.
+bool KillSaverAfter(int delay, const QByteArray &path, const RecordEntries &first,
+                    const RecordEntries &second)
+{
+    const pid_t parent = ::getpid();
+    const pid_t child = ::fork();
+    if (child == 0)
+        SaveUntilKilled(parent, path, first, second);
+    if (child < 0)
+        return false;
+    ::usleep(useconds_t(delay));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    return ::waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+void WriteAllTo(int fd, const QByteArray &bytes)
+{
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t count = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (count < 0 && errno != EINTR)
+            return;
+        done += count > 0 ? count : 0;
+    }
+}
+
+QByteArray ReadAllFrom(int fd)
+{
+    QByteArray bytes;
+    char buffer[256];
+    for (;;) {
+        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count == 0 || (count < 0 && errno != EINTR))
+            return bytes;
+        if (count > 0)
+            bytes.append(buffer, count);
+    }
+}
+
+// Mounts a 64 KiB tmpfs on folder in a mount namespace of this process's own,
+// so that the mount ends with it; an empty text on success.
+QByteArray MountSmallTmpfs(const QByteArray &folder)
+{
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+        || ::mount("tmpfs", folder.constData(), "tmpfs", 0, "size=64k") != 0)
+        return std::strerror(errno);
+    return QByteArray();
+}
+
+// Fills the file system with a file at path, then frees size bytes of it again.
+bool FillLeaving(const QByteArray &path, off_t size)
+{
+    const int fd = ::open(path.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const QByteArray block(4096, 'f');
+    off_t written = 0;
+    for (ssize_t count; (count = ::write(fd, block.constData(), size_t(block.size()))) > 0;)
+        written += count;
+    const bool full = errno == ENOSPC && written > size && ::ftruncate(fd, written - size) == 0;
+    return ::close(fd) == 0 && full;
+}
+
+QByteArray SaveMessage(const QByteArray &path, const RecordEntries &entries)
+{
+    try {
+        SaveRecords(path.constData(), entries);
+    } catch (const toolkit::Error &error) {
+        return error.message().toUtf8();
+    }
+    return "saved";
+}
+
+// The lines of the full-disk child's report.
+enum FullDiskLine {
+    kMounted,          // "mounted", or why the tmpfs could not be mounted
+    kFailedSave,       // the message of the save that ran out of room
+    kAfterFailure,     // the records file then, in hexadecimal
+    kFilesAfterFailure,
+    kRetriedSave,      // "saved" once there is room again
+    kAfterRetry,
+    kFilesAfterRetry,
+    kFullDiskLines
+};
+
+// The child's side: the old table saved, the disk filled to leave less room than
+// the new table needs, the save tried, the room made and the save tried again.
+[[noreturn]] void SaveOnFullDisk(int channel, const QByteArray &folder)
+{
+    const QByteArray records = folder + '/' + kRecordsFileName;
+    const QByteArray filler = folder + "/filler";
+    const QByteArray mountFailure = MountSmallTmpfs(folder);
+    QByteArrayList report{mountFailure.isEmpty() ? "mounted" : mountFailure};
+    if (mountFailure.isEmpty()) {
+        const bool saved = SaveMessage(records, SmallTable()) == "saved";
+        const bool filled = saved && FillLeaving(filler, 8 * 4096);
+        report << (filled ? SaveMessage(records, LargeTable('A')) : "setup failed")
+               << ReadFile(records).toHex() << FilesIn(folder).join(',');
+        ::unlink(filler.constData());
+        report << SaveMessage(records, LargeTable('A')) << ReadFile(records).toHex()
+               << FilesIn(folder).join(',');
+    }
+    WriteAllTo(channel, report.join('\n'));
+    ::_exit(0);
+}
+
+// The report of a child that saves on a full tmpfs mounted on folder; empty when
+// the child failed.
+QByteArrayList RunFullDiskSave(const QByteArray &folder)
+{
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        SaveOnFullDisk(channel[1], folder);
+    }
+    ::close(channel[1]);
+    const QByteArray report = child > 0 ? ReadAllFrom(channel[0]) : QByteArray();
+    ::close(channel[0]);
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || report.isEmpty())
+        return {};
+    return report.split('\n');
+}
+
+} // namespace
+
+class TestKillDuringSave : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Kills a process in the middle of saving, again and again: the records file is
+    // always one of the two tables whole, and a leftover new file is never taken for
+    // it and goes with the next save.
+    void aKilledSaveLeavesOneWholeTable()
+    {
+        std::mt19937 random(std::random_device{}());
+        std::uniform_int_distribution<int> delay(0, kMaxKillDelayMicroseconds);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QByteArray folder = QFile::encodeName(dir.path());
+        const QByteArray records = folder + '/' + kRecordsFileName;
+        const RecordEntries tables[2] = {LargeTable('A'), LargeTable('a')};
+        const QByteArray bytes[2] = {SerializeRecords(tables[0]), SerializeRecords(tables[1])};
+        SaveRecords(records.constData(), tables[0]);
+
+        const int kills = KillCount();
+        int current = 0;
+        int whole = 0;
+        int leftovers = 0;
+        for (int kill = 0; kill < kills; ++kill) {
+            QVERIFY2(KillSaverAfter(delay(random), records, tables[1 - current], tables[current]),
+                     "the saving child did not die of the kill");
+            const QByteArray found = ReadFile(records);
+            const int table = found == bytes[0] ? 0 : found == bytes[1] ? 1 : -1;
+            const QByteArrayList files = FilesIn(folder);
+            const bool leftover = files == QByteArrayList{kRecordsFileName, kLeftoverName};
+            if (table >= 0 && Loaded(records) == tables[table]
+                && (leftover || files == QByteArrayList{kRecordsFileName}))
+                ++whole;
+            else
+                qWarning("kill %d: %lld bytes, files %s", kill, qlonglong(found.size()),
+                         files.join(' ').constData());
+            leftovers += leftover;
+
+            current = table == 0 ? 1 : 0;
+            SaveRecords(records.constData(), tables[current]);
+            QCOMPARE(ReadFile(records), bytes[current]);
+            QCOMPARE(FilesIn(folder), QByteArrayList{kRecordsFileName});
+        }
+        std::printf("kill-during-save: %d of %d files whole\n", whole, kills);
+        std::printf("kill-during-save: %d kills left a new file beside it\n", leftovers);
+        QCOMPARE(whole, kills);
+    }
+
+    // A save that runs out of room on the disk fails with ENOSPC's message and
+    // leaves the old file whole and alone; with room again, it goes through.
+    void aFullDiskLeavesTheOldTable()
+    {
+        if (::geteuid() != 0)
+            QSKIP("mounting a small tmpfs needs root");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QByteArray folder = QFile::encodeName(dir.path());
+        const QByteArrayList report = RunFullDiskSave(folder);
+        QVERIFY2(!report.isEmpty(), "the saving child failed");
+        if (report[kMounted] != "mounted")
+            QSKIP(qPrintable("cannot mount a small tmpfs here: " + report[kMounted]));
+        QCOMPARE(report.size(), int(kFullDiskLines));
+
+        QCOMPARE(report[kFailedSave], QByteArray("I/O error 28"));
+        QCOMPARE(QByteArray::fromHex(report[kAfterFailure]), SerializeRecords(SmallTable()));
+        QCOMPARE(report[kFilesAfterFailure], QByteArray("4ts8h3.cdt,filler"));
+        QCOMPARE(report[kRetriedSave], QByteArray("saved"));
+        QCOMPARE(QByteArray::fromHex(report[kAfterRetry]), SerializeRecords(LargeTable('A')));
+        QCOMPARE(report[kFilesAfterRetry], QByteArray(kRecordsFileName));
+        QCOMPARE(FilesIn(folder), QByteArrayList());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestKillDuringSave)
+#include "tst_kill_during_save.moc"
