@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QtTest>
 
+#include "keyed_drawing.h"
+
 #include <memory>
 
 namespace {
@@ -40,17 +42,6 @@ QRect DeviceRect(const QRect &logical)
     return QRect(logical.topLeft() * kScale, logical.size() * kScale);
 }
 
-// Draws the picture at the origin leaving every pixel of its bottom-left colour undrawn.
-void DrawKeyed(QImage &target, QPoint origin, const QImage &picture)
-{
-    const QRgb key = picture.pixel(0, picture.height() - 1);
-    for (int y = 0; y < picture.height(); ++y) {
-        for (int x = 0; x < picture.width(); ++x) {
-            if (picture.pixel(x, y) != key)
-                target.setPixel(origin + QPoint(x, y), picture.pixel(x, y));
-        }
-    }
-}
 
 // The first device pixel where the two images differ, as text, or empty when equal.
 QString FirstDifference(const QImage &actual, const QImage &expected)

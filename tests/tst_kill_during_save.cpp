@@ -1,6 +1,7 @@
 #include "app/records_file.h"
 
 #include "toolkit/error.h"
+#include "pipe_io.h"
 
 #include <QDir>
 #include <QFile>
@@ -120,28 +121,6 @@ bool KillSaverAfter(int delay, const QByteArray &path, const RecordEntries &firs
     return ::waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
-void WriteAllTo(int fd, const QByteArray &bytes)
-{
-    for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t count = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (count < 0 && errno != EINTR)
-            return;
-        done += count > 0 ? count : 0;
-    }
-}
-
-QByteArray ReadAllFrom(int fd)
-{
-    QByteArray bytes;
-    char buffer[256];
-    for (;;) {
-        const ssize_t count = ::read(fd, buffer, sizeof buffer);
-        if (count == 0 || (count < 0 && errno != EINTR))
-            return bytes;
-        if (count > 0)
-            bytes.append(buffer, count);
-    }
-}
 
 // Mounts a 64 KiB tmpfs on folder in a mount namespace of this process's own,
 // so that the mount ends with it; an empty text on success.

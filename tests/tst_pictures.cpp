@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QtTest>
 
+#include "keyed_drawing.h"
+
 namespace {
 
 constexpr int kSquare = 34;
@@ -101,17 +103,6 @@ int Lightness(QRgb c)
     return qRed(c) + qGreen(c) + qBlue(c);
 }
 
-// Draws the picture at the origin leaving every pixel of its bottom-left colour undrawn.
-void DrawKeyed(QImage &target, QPoint origin, const QImage &picture)
-{
-    const QRgb key = picture.pixel(0, picture.height() - 1);
-    for (int y = 0; y < picture.height(); ++y) {
-        for (int x = 0; x < picture.width(); ++x) {
-            if (picture.pixel(x, y) != key)
-                target.setPixel(origin + QPoint(x, y), picture.pixel(x, y));
-        }
-    }
-}
 
 void AddBallRows()
 {

@@ -1,6 +1,7 @@
 #include "app/records_file.h"
 
 #include "toolkit/error.h"
+#include "pipe_io.h"
 
 #include <QDir>
 #include <QFile>
@@ -147,28 +148,6 @@ struct SaveOutcome {
     QString message;
 };
 
-void WriteAllTo(int fd, const QByteArray &bytes)
-{
-    for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t count = ::write(fd, bytes.constData() + done, bytes.size() - done);
-        if (count < 0 && errno != EINTR)
-            return;
-        done += count > 0 ? count : 0;
-    }
-}
-
-QByteArray ReadAllFrom(int fd)
-{
-    QByteArray bytes;
-    char buffer[256];
-    for (;;) {
-        const ssize_t count = ::read(fd, buffer, sizeof buffer);
-        if (count == 0 || (count < 0 && errno != EINTR))
-            return bytes;
-        if (count > 0)
-            bytes.append(buffer, count);
-    }
-}
 
 void BecomeSaver()
 {

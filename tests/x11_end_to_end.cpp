@@ -1,0 +1,723 @@
+// Drives the real program in its own X server (Xvfb with the openbox window
+// manager) with real pointer and key events from xdotool, and judges it from
+// screenshots and from the records file it writes. Mouse capture, modal boxes and
+// the closing of windows by a person only show their faults this way.
+
+#include <QtTest>
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+constexpr int kTimeoutMs = 10000;
+constexpr int kPollMs = 50;
+
+const QString kTitle = QStringLiteral("Kugelix");
+const QString kPromptTitle = QString::fromUtf8("Игрок");
+const char *const kRecordsFileName = "4ts8h3.cdt";
+
+constexpr QSize kMainClient(273, 177);
+constexpr QSize kBoardClient(289, 317);
+constexpr QRect kVeryEasyButton(0, 0, 89, 33);
+
+constexpr int kPitch = 35;
+constexpr int kCellSide = 34;
+constexpr int kBoardSide = 8;
+constexpr int kBoardEnd = 280;
+constexpr int kDots = 35;
+// Dots from here on are still shown during the first ten seconds of a game.
+constexpr int kFirstLateDot = 20;
+// A dot hidden two seconds into the countdown, shown again when it restarts.
+constexpr int kWatchedDot = 3;
+
+constexpr QRgb kGrid = qRgb(153, 153, 204);
+constexpr QRgb kTeal = qRgb(0, 102, 102);
+constexpr QRgb kBlack = qRgb(0, 0, 0);
+constexpr QRgb kGrey = qRgb(128, 128, 128);
+
+// The names in Windows-1251 bytes.
+const QByteArray kDefaultNameCp1251 = QByteArray("\xC8\xE3\xF0\xEE\xEA");  // Игрок
+const QByteArray kTypedNameCp1251 = QByteArray("\xC2\xE0\xF1\xFF");        // Вася
+const QString kTypedName = QString::fromUtf8("Вася");
+
+using Entries = QList<QByteArray>;
+
+const Entries kDefaultTable = {"???", "160", "???", "80", "???", "40", "???", "20", "???", "10",
+                               "???", "5",   "???", "0",  "???", "0",  "???", "0",  "???", "0"};
+
+// Ranks 9 and 10 hold negative scores, so that a game's score of 0 enters twice.
+const Entries kHandMadeTable = {"A", "100", "B", "90", "C", "80", "D", "70", "E", "60",
+                                "F", "50",  "G", "40", "H", "30", "I", "-5", "J", "-6"};
+
+QByteArray Serialized(const Entries &entries)
+{
+    QByteArray bytes;
+    for (const QByteArray &entry : entries)
+        bytes += entry + "\r\n";
+    return bytes;
+}
+
+// Ends a child process when its owner lets go of it.
+struct StopChild {
+    void operator()(QProcess *process) const
+    {
+        if (process->state() != QProcess::NotRunning) {
+            process->terminate();
+            if (!process->waitForFinished(3000)) {
+                process->kill();
+                process->waitForFinished(3000);
+            }
+        }
+        delete process;
+    }
+};
+using Child = std::unique_ptr<QProcess, StopChild>;
+
+template <class Condition>
+bool PollUntil(Condition condition, int timeoutMs = kTimeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(kPollMs);
+    }
+    return true;
+}
+
+struct Window {
+    QString id;
+    QRect client; // on the screen
+    bool dialog = false;
+};
+
+std::optional<Window> WithClientSize(const QList<Window> &windows, QSize size)
+{
+    for (const Window &window : windows) {
+        if (window.client.size() == size)
+            return window;
+    }
+    return std::nullopt;
+}
+
+// Board geometry, in client coordinates of the board window.
+QRect CellRect(QPoint cell)
+{
+    return QRect(1 + kPitch * cell.x(), 1 + kPitch * cell.y(), kCellSide, kCellSide);
+}
+
+// The middle of a cell: black in an empty hole, coloured in every ball picture.
+QRect CellMiddle(QPoint cell)
+{
+    return CellRect(cell).adjusted(8, 8, -8, -8);
+}
+
+bool IsEmptyHole(const QImage &board, QPoint cell)
+{
+    const QRect middle = CellMiddle(cell);
+    for (int y = middle.top(); y <= middle.bottom(); ++y) {
+        for (int x = middle.left(); x <= middle.right(); ++x) {
+            if (board.pixel(x, y) != kBlack)
+                return false;
+        }
+    }
+    return true;
+}
+
+QList<QPoint> AllCells()
+{
+    QList<QPoint> cells;
+    for (int y = 0; y < kBoardSide; ++y) {
+        for (int x = 0; x < kBoardSide; ++x)
+            cells << QPoint(x, y);
+    }
+    return cells;
+}
+
+QList<QPoint> BallCells(const QImage &board)
+{
+    QList<QPoint> balls;
+    for (QPoint cell : AllCells()) {
+        if (!IsEmptyHole(board, cell))
+            balls << cell;
+    }
+    return balls;
+}
+
+QImage CellPicture(const QImage &board, QPoint cell)
+{
+    return board.copy(CellRect(cell));
+}
+
+// The cells and grid lines, left of the countdown dots.
+QImage PlayingField(const QImage &board)
+{
+    return board.copy(0, 0, kBoardEnd, kBoardEnd);
+}
+
+QImage LabelRows(const QImage &board)
+{
+    return board.copy(0, kBoardEnd + 1, kBoardClient.width(), kBoardClient.height() - kBoardEnd - 1);
+}
+
+// An empty cell away from the origin and from the board's right column, which a
+// ball floating over the dots would cover.
+QPoint FarCell(QPoint origin)
+{
+    return QPoint(origin.x() < 4 ? 5 : 2, origin.y() < 4 ? 5 : 2);
+}
+
+int DotMiddleRow(int k)
+{
+    return 8 * (k - 1) + 4;
+}
+
+bool DotShown(const QImage &board, int k)
+{
+    return board.pixel(284, DotMiddleRow(k)) == kGrey;
+}
+
+// Every grid pixel of the board except column 280, on which the dots lie.
+QList<QPoint> GridPixels()
+{
+    QList<QPoint> pixels;
+    for (int line = 0; line <= kBoardEnd; line += kPitch) {
+        for (int along = 0; along < kBoardEnd; ++along) {
+            pixels << QPoint(along, line);
+            if (line < kBoardEnd)
+                pixels << QPoint(line, along);
+        }
+    }
+    return pixels;
+}
+
+QList<QPoint> SquareCorners()
+{
+    QList<QPoint> corners;
+    for (QPoint cell : AllCells()) {
+        const QRect square = CellRect(cell);
+        corners << square.topLeft() << square.topRight() << square.bottomLeft() << square.bottomRight();
+    }
+    return corners;
+}
+
+QList<QPoint> LateDotPixels(int column)
+{
+    QList<QPoint> pixels;
+    for (int k = kFirstLateDot; k <= kDots; ++k)
+        pixels << QPoint(column, DotMiddleRow(k));
+    return pixels;
+}
+
+// Describes the first pixel that does not have the expected colour; empty when all do.
+QString FirstMismatch(const QImage &image, const QList<QPoint> &pixels, QRgb expected)
+{
+    for (QPoint pixel : pixels) {
+        const QRgb actual = image.pixel(pixel);
+        if (actual != expected) {
+            return QStringLiteral("pixel (%1, %2) is #%3, expected #%4")
+                .arg(pixel.x())
+                .arg(pixel.y())
+                .arg(actual & 0xFFFFFF, 6, 16, QLatin1Char('0'))
+                .arg(expected & 0xFFFFFF, 6, 16, QLatin1Char('0'));
+        }
+    }
+    return QString();
+}
+
+QString CellList(const QList<QPoint> &cells)
+{
+    QStringList parts;
+    for (QPoint cell : cells)
+        parts << QStringLiteral("(%1,%2)").arg(cell.x()).arg(cell.y());
+    return parts.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+class X11EndToEnd : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void firstStartReportsMissingFileThenDrawsBoard();
+    void dragLandsBallAndReleaseOffBoardPutsItBack();
+    void firstRunSavesDefaultTable();
+    void typedNamesEnterTableAndSurviveRestart();
+
+private:
+    struct ToolResult {
+        int exitCode = -1;
+        QByteArray output;
+    };
+    ToolResult Tool(const QString &program, const QStringList &arguments);
+    bool StartXServer();
+    bool UseRussianKeyboard();
+    bool StartWindowManager();
+    bool StartProgram();
+    bool ProgramExitedCleanly();
+
+    std::optional<Window> DescribeWindow(const QString &id);
+    QList<Window> VisibleWindows(const QString &title);
+    QList<Window> FirstWindows();
+    std::optional<Window> WaitForWindow(const QString &title, std::optional<QSize> clientSize = {});
+    bool WaitUntilGone(const QString &title, std::optional<QSize> clientSize = {});
+
+    QImage Screenshot();
+    QImage ClientImage(const Window &window) { return Screenshot().copy(window.client); }
+
+    void Click(QPoint screen);
+    void PressAndCarry(QPoint from, const QList<QPoint> &via);
+    void ReleaseButton();
+    bool Focus(const Window &window);
+    bool Keys(const Window &window, const QString &keys);
+    bool Type(const Window &window, const QString &text);
+
+    std::optional<Window> StartExpectingMainWindow();
+    std::optional<Window> OpenBoard(const Window &main);
+    bool CloseBoardAnswering(const Window &board, const QString &typedName);
+    bool CloseMainWindow(const Window &main);
+
+    void WriteRecords(const Entries &entries);
+    QByteArray RecordsFile();
+
+    QString binary_;
+    QString display_;
+    QProcessEnvironment environment_;
+    Child xServer_;
+    Child windowManager_;
+    Child program_;
+    std::unique_ptr<QTemporaryDir> folder_;
+    QTemporaryDir scratch_; // configuration and runtime folder of the children
+};
+
+X11EndToEnd::ToolResult X11EndToEnd::Tool(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment_);
+    process.start(program, arguments);
+    if (!process.waitForFinished(kTimeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        return {};
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardOutput()};
+}
+
+// Xvfb picks a free display itself and writes its number once it accepts clients.
+// Without -noreset it would reset, keyboard layout included, whenever its last
+// client leaves.
+bool X11EndToEnd::StartXServer()
+{
+    xServer_.reset(new QProcess);
+    xServer_->setStandardErrorFile(QProcess::nullDevice());
+    xServer_->start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"});
+    QByteArray number;
+    const bool announced = PollUntil([&] {
+        xServer_->waitForReadyRead(kPollMs);
+        number += xServer_->readAllStandardOutput();
+        return number.endsWith('\n');
+    });
+    if (!announced)
+        return false;
+    display_ = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+    environment_.insert(QStringLiteral("DISPLAY"), display_);
+    return PollUntil([&] { return Tool(QStringLiteral("xdpyinfo"), {"-display", display_}).exitCode == 0; });
+}
+
+// With Cyrillic letters on the keys xdotool types them without remapping a spare
+// key for each letter, which the program does not always follow in time.
+bool X11EndToEnd::UseRussianKeyboard()
+{
+    return Tool(QStringLiteral("setxkbmap"), {"-display", display_, "ru"}).exitCode == 0;
+}
+
+// Openbox with its stock settings, whatever the user's own configuration.
+bool X11EndToEnd::StartWindowManager()
+{
+    QProcessEnvironment environment = environment_;
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), scratch_.path());
+    windowManager_.reset(new QProcess);
+    windowManager_->setProcessEnvironment(environment);
+    windowManager_->setStandardOutputFile(QProcess::nullDevice());
+    windowManager_->setStandardErrorFile(QProcess::nullDevice());
+    windowManager_->start(QStringLiteral("openbox"), {"--sm-disable"});
+    return PollUntil([&] {
+        const ToolResult check = Tool(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"});
+        return check.output.contains("window id");
+    });
+}
+
+bool X11EndToEnd::StartProgram()
+{
+    QProcessEnvironment environment = environment_;
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    program_.reset(new QProcess);
+    program_->setProcessEnvironment(environment);
+    program_->setWorkingDirectory(folder_->path());
+    program_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program_->start(binary_, {});
+    return program_->waitForStarted(kTimeoutMs);
+}
+
+bool X11EndToEnd::ProgramExitedCleanly()
+{
+    return program_->waitForFinished(kTimeoutMs) && program_->exitStatus() == QProcess::NormalExit
+        && program_->exitCode() == 0;
+}
+
+std::optional<Window> X11EndToEnd::DescribeWindow(const QString &id)
+{
+    const ToolResult info = Tool(QStringLiteral("xwininfo"), {"-id", id});
+    if (info.exitCode != 0)
+        return std::nullopt; // gone between the search and now
+    const auto field = [&](const char *name) {
+        const QRegularExpression pattern(QStringLiteral("%1:\\s*(-?\\d+)").arg(QLatin1String(name)));
+        return pattern.match(QString::fromLatin1(info.output)).captured(1).toInt();
+    };
+    const ToolResult type = Tool(QStringLiteral("xprop"), {"-id", id, "_NET_WM_WINDOW_TYPE"});
+    Window window;
+    window.id = id;
+    window.client = QRect(field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"),
+                          field("Height"));
+    window.dialog = type.output.contains("_NET_WM_WINDOW_TYPE_DIALOG");
+    return window;
+}
+
+QList<Window> X11EndToEnd::VisibleWindows(const QString &title)
+{
+    const ToolResult search = Tool(QStringLiteral("xdotool"),
+                                   {"search", "--onlyvisible", "--name", QStringLiteral("^%1$").arg(title)});
+    QList<Window> windows;
+    for (const QByteArray &id : search.output.split('\n')) {
+        if (id.isEmpty())
+            continue;
+        if (const auto window = DescribeWindow(QString::fromLatin1(id)))
+            windows << *window;
+    }
+    return windows;
+}
+
+// The program's windows at the moment the first of them is on the screen.
+QList<Window> X11EndToEnd::FirstWindows()
+{
+    QList<Window> windows;
+    PollUntil([&] {
+        windows = VisibleWindows(kTitle);
+        return !windows.isEmpty();
+    });
+    return windows;
+}
+
+std::optional<Window> X11EndToEnd::WaitForWindow(const QString &title, std::optional<QSize> clientSize)
+{
+    std::optional<Window> found;
+    PollUntil([&] {
+        const QList<Window> windows = VisibleWindows(title);
+        if (clientSize)
+            found = WithClientSize(windows, *clientSize);
+        else if (!windows.isEmpty())
+            found = windows.first();
+        return found.has_value();
+    });
+    return found;
+}
+
+bool X11EndToEnd::WaitUntilGone(const QString &title, std::optional<QSize> clientSize)
+{
+    return PollUntil([&] {
+        const QList<Window> windows = VisibleWindows(title);
+        return clientSize ? !WithClientSize(windows, *clientSize) : windows.isEmpty();
+    });
+}
+
+QImage X11EndToEnd::Screenshot()
+{
+    const ToolResult shot = Tool(QStringLiteral("import"), {"-display", display_, "-window", "root", "png:-"});
+    return QImage::fromData(shot.output, "PNG").convertToFormat(QImage::Format_RGB32);
+}
+
+void X11EndToEnd::Click(QPoint screen)
+{
+    Tool(QStringLiteral("xdotool"),
+         {"mousemove", QString::number(screen.x()), QString::number(screen.y()), "click", "1"});
+}
+
+// Presses the left button at from and moves the pointer through via; the button stays down.
+void X11EndToEnd::PressAndCarry(QPoint from, const QList<QPoint> &via)
+{
+    QStringList arguments = {"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown", "1"};
+    for (QPoint point : via)
+        arguments << "mousemove" << QString::number(point.x()) << QString::number(point.y());
+    Tool(QStringLiteral("xdotool"), arguments);
+}
+
+void X11EndToEnd::ReleaseButton()
+{
+    Tool(QStringLiteral("xdotool"), {"mouseup", "1"});
+}
+
+// Activates a window and waits until it holds the keyboard focus. The window
+// manager and the program hand the focus over asynchronously; input sent before
+// then is lost, as is a click while no window holds the focus.
+bool X11EndToEnd::Focus(const Window &window)
+{
+    Tool(QStringLiteral("xdotool"), {"windowactivate", window.id});
+    return PollUntil([&] {
+        return Tool(QStringLiteral("xdotool"), {"getwindowfocus"}).output.trimmed() == window.id.toLatin1();
+    });
+}
+
+bool X11EndToEnd::Keys(const Window &window, const QString &keys)
+{
+    if (!Focus(window))
+        return false;
+    return Tool(QStringLiteral("xdotool"), {"key", keys}).exitCode == 0;
+}
+
+bool X11EndToEnd::Type(const Window &window, const QString &text)
+{
+    if (!Focus(window))
+        return false;
+    return Tool(QStringLiteral("xdotool"), {"type", "--delay", "40", text}).exitCode == 0;
+}
+
+// With a readable records file the main window is the first and only window.
+std::optional<Window> X11EndToEnd::StartExpectingMainWindow()
+{
+    if (!StartProgram())
+        return std::nullopt;
+    const QList<Window> first = FirstWindows();
+    if (first.size() != 1 || first.first().dialog || first.first().client.size() != kMainClient)
+        return std::nullopt;
+    return first.first();
+}
+
+std::optional<Window> X11EndToEnd::OpenBoard(const Window &main)
+{
+    if (!Focus(main))
+        return std::nullopt;
+    Click(main.client.topLeft() + kVeryEasyButton.center());
+    const auto board = WaitForWindow(kTitle, kBoardClient);
+    if (!board || !Focus(*board))
+        return std::nullopt;
+    return board;
+}
+
+bool X11EndToEnd::CloseBoardAnswering(const Window &board, const QString &typedName)
+{
+    if (!Keys(board, QStringLiteral("alt+F4")))
+        return false;
+    const auto prompt = WaitForWindow(kPromptTitle);
+    if (!prompt || !prompt->dialog)
+        return false;
+    if (!typedName.isEmpty() && !Type(*prompt, typedName))
+        return false;
+    return Keys(*prompt, QStringLiteral("Return")) && WaitUntilGone(kPromptTitle)
+        && WaitUntilGone(kTitle, kBoardClient);
+}
+
+bool X11EndToEnd::CloseMainWindow(const Window &main)
+{
+    return Keys(main, QStringLiteral("alt+F4")) && ProgramExitedCleanly();
+}
+
+void X11EndToEnd::WriteRecords(const Entries &entries)
+{
+    QFile file(folder_->filePath(QString::fromLatin1(kRecordsFileName)));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(Serialized(entries)), Serialized(entries).size());
+}
+
+QByteArray X11EndToEnd::RecordsFile()
+{
+    QFile file(folder_->filePath(QString::fromLatin1(kRecordsFileName)));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void X11EndToEnd::initTestCase()
+{
+    binary_ = qEnvironmentVariable("KUGELIX_BINARY");
+    QVERIFY2(QFileInfo(binary_).isExecutable(), "KUGELIX_BINARY names no program");
+    QVERIFY(scratch_.isValid());
+    environment_ = QProcessEnvironment::systemEnvironment();
+    environment_.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8")); // xdotool types UTF-8 text
+    environment_.insert(QStringLiteral("XDG_RUNTIME_DIR"), scratch_.path());
+    QVERIFY2(StartXServer(), "Xvfb did not start");
+    QVERIFY2(UseRussianKeyboard(), "setxkbmap failed");
+    QVERIFY2(StartWindowManager(), "openbox did not start");
+}
+
+void X11EndToEnd::init()
+{
+    folder_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder_->isValid());
+}
+
+void X11EndToEnd::cleanup()
+{
+    if (QTest::currentTestFailed())
+        ReleaseButton(); // a drag may have been left in progress
+    program_.reset();
+    folder_.reset();
+}
+
+void X11EndToEnd::cleanupTestCase()
+{
+    program_.reset();
+    windowManager_.reset();
+    xServer_.reset();
+}
+
+void X11EndToEnd::firstStartReportsMissingFileThenDrawsBoard()
+{
+    QVERIFY(StartProgram());
+    const QList<Window> first = FirstWindows();
+    QCOMPARE(first.size(), 1);
+    QVERIFY2(first.first().dialog, "the first window is not a message box");
+    QVERIFY2(first.first().client.size() != kMainClient, "the main window came before the error box");
+
+    QVERIFY2(Keys(first.first(), QStringLiteral("Return")), "the error box does not take the keyboard");
+    const auto main = WaitForWindow(kTitle, kMainClient);
+    QVERIFY2(main, "no main window after the error box");
+    QVERIFY2(WaitUntilGone(kTitle, first.first().client.size()), "the error box stays");
+
+    const auto board = OpenBoard(*main);
+    QVERIFY2(board, "no board window after a click on the very easy level");
+    QImage shot;
+    PollUntil([&] {
+        shot = ClientImage(*board);
+        return shot.pixel(0, 0) == kGrid && BallCells(shot).size() == 1;
+    });
+    QVERIFY2(BallCells(shot).size() == 1,
+             qPrintable(QStringLiteral("want one ball at start; balls at ") + CellList(BallCells(shot))));
+    QString mismatch = FirstMismatch(shot, GridPixels(), kGrid);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(QStringLiteral("grid: ") + mismatch));
+    mismatch = FirstMismatch(shot, SquareCorners(), kTeal);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(QStringLiteral("square corner: ") + mismatch));
+    mismatch = FirstMismatch(shot, LateDotPixels(284), kGrey);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(QStringLiteral("dot middle: ") + mismatch));
+    mismatch = FirstMismatch(shot, LateDotPixels(280) + LateDotPixels(288), kBlack);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(QStringLiteral("dot outline: ") + mismatch));
+
+    const bool countdownRuns = PollUntil([&] {
+        shot = ClientImage(*board);
+        return !DotShown(shot, 1);
+    });
+    QVERIFY2(countdownRuns, "the first countdown dot is never hidden");
+    QVERIFY2(DotShown(shot, kDots), "the last countdown dot went with the first");
+}
+
+void X11EndToEnd::dragLandsBallAndReleaseOffBoardPutsItBack()
+{
+    WriteRecords(kDefaultTable);
+    const auto main = StartExpectingMainWindow();
+    QVERIFY2(main, "the main window is not the only window at start");
+    const auto board = OpenBoard(*main);
+    QVERIFY2(board, "no board window");
+    const auto onScreen = [&](QPoint client) { return board->client.topLeft() + client; };
+    const auto cellOnScreen = [&](QPoint cell) { return onScreen(CellRect(cell).center()); };
+
+    QImage before;
+    const bool ready = PollUntil([&] {
+        before = ClientImage(*board);
+        return BallCells(before).size() == 1 && !DotShown(before, kWatchedDot);
+    });
+    QVERIFY2(ready, qPrintable(QStringLiteral("want one ball and a running countdown; balls at ") +
+                               CellList(BallCells(before))));
+    const QPoint origin = BallCells(before).first();
+    const QPoint target = FarCell(origin);
+    const QImage ball = CellPicture(before, origin);
+
+    // Out of the window and back: the capture keeps the ball with the pointer.
+    PressAndCarry(cellOnScreen(origin), {onScreen({kBoardClient.width() + 60, 100}), onScreen({140, 140}),
+                                         cellOnScreen(target)});
+    QImage shot;
+    const bool carried = PollUntil([&] {
+        shot = ClientImage(*board);
+        return IsEmptyHole(shot, origin) && CellPicture(shot, target) == ball;
+    });
+    ReleaseButton();
+    QVERIFY2(carried, "the lifted ball does not follow the pointer");
+
+    const bool landed = PollUntil([&] {
+        shot = ClientImage(*board);
+        return BallCells(shot).size() == 2 && CellPicture(shot, target) == ball;
+    });
+    QVERIFY2(landed, qPrintable(QStringLiteral("want the ball on its new cell and one new ball; balls at ") +
+                                CellList(BallCells(shot))));
+    QVERIFY2(LabelRows(shot) == LabelRows(before), "the bonus or the score changed");
+    const bool restarted = PollUntil([&] { return DotShown(ClientImage(*board), kWatchedDot); }, 3000);
+    QVERIFY2(restarted, "the countdown did not restart after the move");
+
+    const QRect targetCell = CellRect(target);
+    const QList<QPoint> offBoard = {{284, targetCell.center().y()},
+                                    {targetCell.center().x(), 300},
+                                    {kBoardClient.width() + 60, targetCell.center().y()}};
+    for (QPoint release : offBoard) {
+        const QImage field = PlayingField(ClientImage(*board));
+        const QString where = QStringLiteral(" (release at client %1,%2)").arg(release.x()).arg(release.y());
+        PressAndCarry(cellOnScreen(target), {onScreen({140, 140}), onScreen(release)});
+        const bool lifted = PollUntil([&] { return IsEmptyHole(ClientImage(*board), target); });
+        ReleaseButton();
+        QVERIFY2(lifted, qPrintable(QStringLiteral("the ball was not lifted") + where));
+        const bool back = PollUntil([&] { return PlayingField(ClientImage(*board)) == field; });
+        QVERIFY2(back, qPrintable(QStringLiteral("the board differs from before the drag") + where));
+    }
+}
+
+void X11EndToEnd::firstRunSavesDefaultTable()
+{
+    QVERIFY(StartProgram());
+    const QList<Window> first = FirstWindows();
+    QCOMPARE(first.size(), 1);
+    QVERIFY2(Keys(first.first(), QStringLiteral("Return")), "the error box does not take the keyboard");
+    const auto main = WaitForWindow(kTitle, kMainClient);
+    QVERIFY2(main, "no main window after the error box");
+    const auto board = OpenBoard(*main);
+    QVERIFY2(board, "no board window");
+    QVERIFY2(CloseBoardAnswering(*board, QString()), "closing the board window did not ask for a name");
+    QVERIFY2(CloseMainWindow(*main), "the program did not end when its main window was closed");
+    QCOMPARE(RecordsFile(), Serialized(kDefaultTable));
+}
+
+void X11EndToEnd::typedNamesEnterTableAndSurviveRestart()
+{
+    WriteRecords(kHandMadeTable);
+    auto main = StartExpectingMainWindow();
+    QVERIFY2(main, "the main window is not the only window at start");
+
+    // The first score 0 beats rank 9 with the offered name, the second rank 10 with a typed one.
+    for (const QString &typedName : {QString(), kTypedName}) {
+        const auto board = OpenBoard(*main);
+        QVERIFY2(board, "no board window");
+        QVERIFY2(CloseBoardAnswering(*board, typedName), "closing the board window did not ask for a name");
+    }
+    QVERIFY2(CloseMainWindow(*main), "the program did not end when its main window was closed");
+    Entries expected = kHandMadeTable.mid(0, 16);
+    expected << kDefaultNameCp1251 << "0" << kTypedNameCp1251 << "0";
+    const QByteArray saved = RecordsFile();
+    QCOMPARE(saved, Serialized(expected));
+
+    main = StartExpectingMainWindow();
+    QVERIFY2(main, "the saved file does not start the program without a box");
+    QVERIFY2(CloseMainWindow(*main), "the program did not end when its main window was closed");
+    QCOMPARE(RecordsFile(), saved);
+}
+
+QTEST_GUILESS_MAIN(X11EndToEnd)
+#include "x11_end_to_end.moc"
