@@ -7,6 +7,7 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -34,6 +35,9 @@ constexpr int kCellSide = 34;
 constexpr int kBoardSide = 8;
 constexpr int kBoardEnd = 280;
 constexpr int kDots = 35;
+// Points inside a cell image.
+constexpr QPoint kNearCorner(29, 29);
+constexpr QPoint kNearLeftEdge(2, 16);
 // Dots from here on are still shown during the first ten seconds of a game.
 constexpr int kFirstLateDot = 20;
 // A dot hidden two seconds into the countdown, shown again when it restarts.
@@ -254,7 +258,8 @@ private slots:
     void cleanupTestCase();
 
     void firstStartReportsMissingFileThenDrawsBoard();
-    void dragLandsBallAndReleaseOffBoardPutsItBack();
+    void dragLandsBallOnEmptyCell();
+    void releaseOffBoardPutsBallBack();
     void firstRunSavesDefaultTable();
     void typedNamesEnterTableAndSurviveRestart();
 
@@ -281,27 +286,28 @@ private:
 
     void Click(QPoint screen);
     void PressAndCarry(QPoint from, const QList<QPoint> &via);
-    void ReleaseButton();
+    void ReleaseAt(QPoint screen);
     bool Focus(const Window &window);
     bool Keys(const Window &window, const QString &keys);
     bool Type(const Window &window, const QString &text);
 
     std::optional<Window> StartExpectingMainWindow();
     std::optional<Window> OpenBoard(const Window &main);
+    std::optional<Window> StartGame();
     bool CloseBoardAnswering(const Window &board, const QString &typedName);
     bool CloseMainWindow(const Window &main);
 
-    void WriteRecords(const Entries &entries);
+    bool WriteRecords(const Entries &entries);
     QByteArray RecordsFile();
 
     QString binary_;
     QString display_;
     QProcessEnvironment environment_;
+    QTemporaryDir scratch_; // configuration and runtime folder of the children
+    std::unique_ptr<QTemporaryDir> folder_; // the program's working directory
     Child xServer_;
     Child windowManager_;
     Child program_;
-    std::unique_ptr<QTemporaryDir> folder_;
-    QTemporaryDir scratch_; // configuration and runtime folder of the children
 };
 
 X11EndToEnd::ToolResult X11EndToEnd::Tool(const QString &program, const QStringList &arguments)
@@ -325,7 +331,8 @@ bool X11EndToEnd::StartXServer()
 {
     xServer_.reset(new QProcess);
     xServer_->setStandardErrorFile(QProcess::nullDevice());
-    xServer_->start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"});
+    xServer_->start(QStringLiteral("Xvfb"),
+                    {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"});
     QByteArray number;
     const bool announced = PollUntil([&] {
         xServer_->waitForReadyRead(kPollMs);
@@ -339,8 +346,9 @@ bool X11EndToEnd::StartXServer()
     return PollUntil([&] { return Tool(QStringLiteral("xdpyinfo"), {"-display", display_}).exitCode == 0; });
 }
 
-// With Cyrillic letters on the keys xdotool types them without remapping a spare
-// key for each letter, which the program does not always follow in time.
+// Puts the Cyrillic letters on the keys. Otherwise xdotool remaps a spare key for
+// each letter, and a letter that arrives before the program has read the new
+// keymap is lost.
 bool X11EndToEnd::UseRussianKeyboard()
 {
     return Tool(QStringLiteral("setxkbmap"), {"-display", display_, "ru"}).exitCode == 0;
@@ -460,15 +468,17 @@ void X11EndToEnd::Click(QPoint screen)
 // Presses the left button at from and moves the pointer through via; the button stays down.
 void X11EndToEnd::PressAndCarry(QPoint from, const QList<QPoint> &via)
 {
-    QStringList arguments = {"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown", "1"};
+    QStringList arguments = {"mousemove", QString::number(from.x()), QString::number(from.y()),
+                             "mousedown", "1"};
     for (QPoint point : via)
         arguments << "mousemove" << QString::number(point.x()) << QString::number(point.y());
     Tool(QStringLiteral("xdotool"), arguments);
 }
 
-void X11EndToEnd::ReleaseButton()
+void X11EndToEnd::ReleaseAt(QPoint screen)
 {
-    Tool(QStringLiteral("xdotool"), {"mouseup", "1"});
+    Tool(QStringLiteral("xdotool"),
+         {"mousemove", QString::number(screen.x()), QString::number(screen.y()), "mouseup", "1"});
 }
 
 // Activates a window and waits until it holds the keyboard focus. The window
@@ -518,6 +528,15 @@ std::optional<Window> X11EndToEnd::OpenBoard(const Window &main)
     return board;
 }
 
+// A very easy game, in a folder with a records file so that no box comes first.
+std::optional<Window> X11EndToEnd::StartGame()
+{
+    if (!WriteRecords(kDefaultTable))
+        return std::nullopt;
+    const auto main = StartExpectingMainWindow();
+    return main ? OpenBoard(*main) : std::nullopt;
+}
+
 bool X11EndToEnd::CloseBoardAnswering(const Window &board, const QString &typedName)
 {
     if (!Keys(board, QStringLiteral("alt+F4")))
@@ -536,11 +555,11 @@ bool X11EndToEnd::CloseMainWindow(const Window &main)
     return Keys(main, QStringLiteral("alt+F4")) && ProgramExitedCleanly();
 }
 
-void X11EndToEnd::WriteRecords(const Entries &entries)
+bool X11EndToEnd::WriteRecords(const Entries &entries)
 {
     QFile file(folder_->filePath(QString::fromLatin1(kRecordsFileName)));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(Serialized(entries)), Serialized(entries).size());
+    const QByteArray bytes = Serialized(entries);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 QByteArray X11EndToEnd::RecordsFile()
@@ -571,7 +590,7 @@ void X11EndToEnd::init()
 void X11EndToEnd::cleanup()
 {
     if (QTest::currentTestFailed())
-        ReleaseButton(); // a drag may have been left in progress
+        Tool(QStringLiteral("xdotool"), {"mouseup", "1"}); // a drag may have been left in progress
     program_.reset();
     folder_.reset();
 }
@@ -598,6 +617,7 @@ void X11EndToEnd::firstStartReportsMissingFileThenDrawsBoard()
 
     const auto board = OpenBoard(*main);
     QVERIFY2(board, "no board window after a click on the very easy level");
+    // Waits for the first drawing; should it never come, the checks say what is wrong.
     QImage shot;
     PollUntil([&] {
         shot = ClientImage(*board);
@@ -622,16 +642,10 @@ void X11EndToEnd::firstStartReportsMissingFileThenDrawsBoard()
     QVERIFY2(DotShown(shot, kDots), "the last countdown dot went with the first");
 }
 
-void X11EndToEnd::dragLandsBallAndReleaseOffBoardPutsItBack()
+void X11EndToEnd::dragLandsBallOnEmptyCell()
 {
-    WriteRecords(kDefaultTable);
-    const auto main = StartExpectingMainWindow();
-    QVERIFY2(main, "the main window is not the only window at start");
-    const auto board = OpenBoard(*main);
+    const auto board = StartGame();
     QVERIFY2(board, "no board window");
-    const auto onScreen = [&](QPoint client) { return board->client.topLeft() + client; };
-    const auto cellOnScreen = [&](QPoint cell) { return onScreen(CellRect(cell).center()); };
-
     QImage before;
     const bool ready = PollUntil([&] {
         before = ClientImage(*board);
@@ -642,16 +656,22 @@ void X11EndToEnd::dragLandsBallAndReleaseOffBoardPutsItBack()
     const QPoint origin = BallCells(before).first();
     const QPoint target = FarCell(origin);
     const QImage ball = CellPicture(before, origin);
+    const auto onScreen = [&](QPoint client) { return board->client.topLeft() + client; };
+    const auto cellOnScreen = [&](QPoint cell, QPoint inCell) {
+        return onScreen(CellRect(cell).topLeft() + inCell);
+    };
 
-    // Out of the window and back: the capture keeps the ball with the pointer.
-    PressAndCarry(cellOnScreen(origin), {onScreen({kBoardClient.width() + 60, 100}), onScreen({140, 140}),
-                                         cellOnScreen(target)});
+    // Gripped near its lower-right corner and carried out of the window and back,
+    // the ball keeps its offset from the pointer: over the target it covers it exactly.
+    PressAndCarry(cellOnScreen(origin, kNearCorner), {onScreen({kBoardClient.width() + 60, 100}),
+                                                      onScreen({140, 140}), cellOnScreen(target, kNearCorner)});
     QImage shot;
     const bool carried = PollUntil([&] {
         shot = ClientImage(*board);
         return IsEmptyHole(shot, origin) && CellPicture(shot, target) == ball;
     });
-    ReleaseButton();
+    // The ball now floats mostly over the cell up and left; the pointer decides.
+    ReleaseAt(cellOnScreen(target, {2, 2}));
     QVERIFY2(carried, "the lifted ball does not follow the pointer");
 
     const bool landed = PollUntil([&] {
@@ -663,17 +683,33 @@ void X11EndToEnd::dragLandsBallAndReleaseOffBoardPutsItBack()
     QVERIFY2(LabelRows(shot) == LabelRows(before), "the bonus or the score changed");
     const bool restarted = PollUntil([&] { return DotShown(ClientImage(*board), kWatchedDot); }, 3000);
     QVERIFY2(restarted, "the countdown did not restart after the move");
+}
 
-    const QRect targetCell = CellRect(target);
-    const QList<QPoint> offBoard = {{284, targetCell.center().y()},
-                                    {targetCell.center().x(), 300},
-                                    {kBoardClient.width() + 60, targetCell.center().y()}};
+// Over the dots, over the labels and outside the window. Gripped at its left
+// edge, the floating ball covers no cell at any of these places.
+void X11EndToEnd::releaseOffBoardPutsBallBack()
+{
+    const auto board = StartGame();
+    QVERIFY2(board, "no board window");
+    QImage field;
+    const bool ready = PollUntil([&] {
+        field = ClientImage(*board);
+        return BallCells(field).size() == 1;
+    });
+    QVERIFY2(ready, qPrintable(QStringLiteral("want one ball; balls at ") + CellList(BallCells(field))));
+    const QPoint cell = BallCells(field).first();
+    const QRect square = CellRect(cell);
+    field = PlayingField(field);
+    const auto onScreen = [&](QPoint client) { return board->client.topLeft() + client; };
+
+    const QList<QPoint> offBoard = {{284, square.center().y()},
+                                    {square.center().x(), 300},
+                                    {kBoardClient.width() + 60, square.center().y()}};
     for (QPoint release : offBoard) {
-        const QImage field = PlayingField(ClientImage(*board));
         const QString where = QStringLiteral(" (release at client %1,%2)").arg(release.x()).arg(release.y());
-        PressAndCarry(cellOnScreen(target), {onScreen({140, 140}), onScreen(release)});
-        const bool lifted = PollUntil([&] { return IsEmptyHole(ClientImage(*board), target); });
-        ReleaseButton();
+        PressAndCarry(onScreen(square.topLeft() + kNearLeftEdge), {onScreen({140, 140}), onScreen(release)});
+        const bool lifted = PollUntil([&] { return IsEmptyHole(ClientImage(*board), cell); });
+        ReleaseAt(onScreen(release));
         QVERIFY2(lifted, qPrintable(QStringLiteral("the ball was not lifted") + where));
         const bool back = PollUntil([&] { return PlayingField(ClientImage(*board)) == field; });
         QVERIFY2(back, qPrintable(QStringLiteral("the board differs from before the drag") + where));
@@ -697,7 +733,7 @@ void X11EndToEnd::firstRunSavesDefaultTable()
 
 void X11EndToEnd::typedNamesEnterTableAndSurviveRestart()
 {
-    WriteRecords(kHandMadeTable);
+    QVERIFY(WriteRecords(kHandMadeTable));
     auto main = StartExpectingMainWindow();
     QVERIFY2(main, "the main window is not the only window at start");
 

@@ -65,7 +65,9 @@ QByteArray InputQuery(const QString &caption, const QString &prompt, const QByte
     AddButton(buttons, QStringLiteral("OK"), &dialog, true)->setDefault(true);
     AddButton(buttons, QStringLiteral("Cancel"), &dialog, false);
     layout->addLayout(buttons);
-    dialog.setFixedWidth(300);
+    // A dialog border: the box keeps the size of its contents.
+    field->setMinimumWidth(276);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     if (dialog.exec() != QDialog::Accepted)
         return defaultText;
     return ToCp1251(field->text());
