@@ -394,17 +394,23 @@ QPoint LongGame::BestDropPoint()
 // on either side, where the drop cell wraps.
 QPoint LongGame::AnyPoint()
 {
+    QPoint point;
     switch (Uniform(0, 9)) {
     case 0:
     case 1:
-        return QPoint(Uniform(0, 288), Uniform(0, 316));
+        point = QPoint(Uniform(0, 288), Uniform(0, 316));
+        break;
     case 2:
-        return QPoint(Uniform(-100, 400), Uniform(-100, 400));
+        point = QPoint(Uniform(-100, 400), Uniform(-100, 400));
+        break;
     case 3:
-        return QPoint(Uniform(-100000, 100000), Uniform(-100000, 100000));
+        point = QPoint(Uniform(-100000, 100000), Uniform(-100000, 100000));
+        break;
     default:
         return PointOnCell();
     }
+    // QTest reads (0, 0) as the window's centre; (0, 1) lies on the same grid lines.
+    return point.isNull() ? QPoint(0, 1) : point;
 }
 
 Snapshot LongGame::Take() const
