@@ -225,6 +225,7 @@ private:
     void AnswerPromptWhenShown(const std::optional<QByteArray> &typed);
     void CloseErrorBoxes();
     void CheckLetGo(const Snapshot &before, QPoint point);
+    void CheckCancelled(const Snapshot &before, const char *what);
     void CheckBatch(const BoardCells &expected, int maxBalls, const char *what);
     void CheckNewGame();
     void CheckAlways();
@@ -502,12 +503,7 @@ void LongGame::CancelCapture()
     auto *image = form_.a[before.holding ? ImageNumber(origin_.x, origin_.y) : Uniform(0, kCellCount - 1)];
     QEvent cancel(Chance(0.5) ? QEvent::WindowBlocked : QEvent::WindowDeactivate);
     QCoreApplication::sendEvent(image, &cancel);
-    if (before.holding) {
-        CheckLetGo(before, OriginPosition() - QPoint(1, 1));
-        ++tally_.cancels;
-    } else {
-        Expect(Game().Board == before.board, "a cancel without a held ball changed the board");
-    }
+    CheckCancelled(before, "a cancel without a held ball changed the board");
 }
 
 void LongGame::ModalDialog()
@@ -517,12 +513,7 @@ void LongGame::ModalDialog()
     QDialog dialog;
     QTimer::singleShot(0, &dialog, &QDialog::accept);
     dialog.exec();
-    if (before.holding) {
-        CheckLetGo(before, OriginPosition() - QPoint(1, 1));
-        ++tally_.cancels;
-    } else {
-        Expect(Game().Board == before.board, "a modal dialog changed the board");
-    }
+    CheckCancelled(before, "a modal dialog changed the board");
 }
 
 void LongGame::RunsTick()
@@ -563,10 +554,7 @@ void LongGame::NewGame()
     eventName_ = "new game";
     const Snapshot before = Take();
     form_.hide();
-    if (before.holding) {
-        CheckLetGo(before, OriginPosition() - QPoint(1, 1));
-        ++tally_.cancels;
-    }
+    CheckCancelled(before, "hiding the window changed the board");
     level_ = Uniform(0, 4);
     Game().Level = std::uint8_t(level_);
     form_.show();
@@ -628,6 +616,18 @@ void LongGame::CloseErrorBoxes()
         Expect(false, qPrintable("an error box opened: " + box->text()));
         box->done(0);
     }
+}
+
+// A cancelled capture releases the held ball at (-1, -1) relative to its origin
+// image; without a held ball nothing changes.
+void LongGame::CheckCancelled(const Snapshot &before, const char *what)
+{
+    if (!before.holding) {
+        Expect(Game().Board == before.board, what);
+        return;
+    }
+    CheckLetGo(before, OriginPosition() - QPoint(1, 1));
+    ++tally_.cancels;
 }
 
 // The held ball let go at window point: it lands on the drop cell when that is
