@@ -15,7 +15,7 @@ private slots:
     void cellNumbering_data();
     void cellNumbering();
     void setCellStoresAndPaintCellOnlyShows();
-    void codesAboveEightAndImagesAbove63ChangeNothing();
+    void codesAboveEightAndCellsOffTheBoardChangeNothing();
     void showRunsTheNewGameOnlyFromHidden();
     void drawsBallsOverTheBackgroundWithTealCorners();
     void floatingBallIsDrawnAboveTheCells();
@@ -122,12 +122,19 @@ void BoardWindowTest::setCellStoresAndPaintCellOnlyShows()
     QCOMPARE(Game().Board[29], kEmpty);
 }
 
-void BoardWindowTest::codesAboveEightAndImagesAbove63ChangeNothing()
+void BoardWindowTest::codesAboveEightAndCellsOffTheBoardChangeNothing()
 {
     form_->SetCell(1, 1, 4);
     form_->SetCellPicture(*form_->a[ImageNumber(1, 1)], 9);
     QVERIFY(form_->a[ImageNumber(1, 1)]->GetPicture() == form_->C[4]->GetPicture());
     QCOMPARE(form_->CellImage(64), nullptr);
+    // Cell (8, 0) would be the byte after the board.
+    const GameState before = Game();
+    form_->SetCell(8, 0, 3);
+    form_->SetCell(0, 255, 3);
+    QCOMPARE(Game().Board, before.Board);
+    QCOMPARE(Game().Level, before.Level);
+    QCOMPARE(Game().Bonus, before.Bonus);
 }
 
 void BoardWindowTest::showRunsTheNewGameOnlyFromHidden()
