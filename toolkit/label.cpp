@@ -13,18 +13,17 @@ constexpr int kTextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Q
 
 Label::Label(QWidget *parent, const QString &name, const QRect &geometry, Sizing sizing,
              const QByteArray &caption)
-    : QWidget(parent), sizing_(sizing)
+    : QWidget(parent), caption_(caption), text_(FromCp1251(caption)), sizing_(sizing)
 {
     setObjectName(name);
     setGeometry(geometry);
     setAutoFillBackground(true);
-    SetCaption(caption);
     FitWidth();
 }
 
 void Label::SetCaption(QByteArrayView caption)
 {
-    if (caption == caption_ && !text_.isNull())
+    if (caption == caption_)
         return;
     caption_ = caption.toByteArray();
     text_ = FromCp1251(caption_);
