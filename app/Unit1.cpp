@@ -7,24 +7,26 @@
 
 namespace {
 
-struct ButtonLayout {
+struct ButtonLayout
+{
     int top;
     int height;
     const char *caption;
 };
 
 constexpr ButtonLayout kButtons[] = {
-    {0, 33, "Очень легкая"}, {32, 41, "Легкая"}, {72, 33, "Нормальная"},
-    {104, 41, "Сложная"},    {144, 33, "Очень сложная"},
+        {0, 33, "Очень легкая"}, {32, 41, "Легкая"},         {72, 33, "Нормальная"},
+        {104, 41, "Сложная"},    {144, 33, "Очень сложная"},
 };
 
 // Score colours belong to the ranks, not to the results.
 const QColor kRankColours[kRanks] = {
-    {0, 255, 0},   {0, 128, 0}, {128, 128, 0},   {0, 128, 128},   {128, 0, 0},
-    {255, 0, 0},   {255, 255, 255}, {192, 192, 192}, {128, 128, 128}, {0, 0, 0},
+        {0, 255, 0}, {0, 128, 0},     {128, 128, 0},   {0, 128, 128},   {128, 0, 0},
+        {255, 0, 0}, {255, 255, 255}, {192, 192, 192}, {128, 128, 128}, {0, 0, 0},
 };
 
-constexpr const char *kDefaultScores[kRanks] = {"160", "80", "40", "20", "10", "5", "0", "0", "0", "0"};
+constexpr const char *kDefaultScores[kRanks] = {"160", "80", "40", "20", "10",
+                                                "5",   "0",  "0",  "0",  "0"};
 
 toolkit::Label *NewRecordLabel(QWidget *parent, const QString &name, QRect geometry,
                                toolkit::Label::Sizing sizing, const QByteArray &caption,
@@ -73,11 +75,11 @@ void TForm1::CreateRecordsTable()
     const QColor navy(0, 0, 128);
     for (int k = 1; k <= kRanks; ++k) {
         records_.names[k - 1] =
-            NewRecordLabel(GroupBox1, QStringLiteral("n%1").arg(k), QRect(8, 16 * k, 65, 13),
-                           toolkit::Label::Sizing::Fixed, "???", navy);
-        records_.scores[k - 1] =
-            NewRecordLabel(GroupBox1, QStringLiteral("s%1").arg(k), QRect(72, 16 * k, 0, 13),
-                           toolkit::Label::Sizing::ToText, kDefaultScores[k - 1], kRankColours[k - 1]);
+                NewRecordLabel(GroupBox1, QStringLiteral("n%1").arg(k), QRect(8, 16 * k, 65, 13),
+                               toolkit::Label::Sizing::Fixed, "???", navy);
+        records_.scores[k - 1] = NewRecordLabel(
+                GroupBox1, QStringLiteral("s%1").arg(k), QRect(72, 16 * k, 0, 13),
+                toolkit::Label::Sizing::ToText, kDefaultScores[k - 1], kRankColours[k - 1]);
     }
 }
 

@@ -11,7 +11,8 @@
 class TForm2;
 
 // The main window: five difficulty buttons and the records table.
-class TForm1 : public toolkit::Form {
+class TForm1 : public toolkit::Form
+{
     Q_OBJECT
 public:
     // Loads the records file while it is created.
@@ -21,7 +22,7 @@ public:
     void SetBoardWindow(TForm2 *form2) { form2_ = form2; }
     RecordLabels Records() const { return records_; }
 
-    std::array<QPushButton *, 5> Button{}; // Button[k - 1] is Buttonk
+    std::array<QPushButton *, 5> Button {}; // Button[k - 1] is Buttonk
     QGroupBox *GroupBox1 = nullptr;
 
     void Button1Click() { StartLevel(0); }

@@ -25,9 +25,12 @@ constexpr char kCtrlZ = '\x1A';
 // Owns one open descriptor and closes it when it goes out of scope.
 // Close() is the checked close of the normal path; the destructor only
 // releases what an error left open.
-class Descriptor {
+class Descriptor
+{
 public:
-    explicit Descriptor(int fd) : fd_(fd) {}
+    explicit Descriptor(int fd)
+        : fd_(fd)
+    { }
     Descriptor(const Descriptor &) = delete;
     Descriptor &operator=(const Descriptor &) = delete;
     ~Descriptor()
@@ -105,7 +108,8 @@ std::optional<mode_t> WritableFilePermissions(const char *path)
         ThrowIoError(errno);
     }
     Descriptor file(fd);
-    struct stat status {};
+    struct stat status
+    { };
     if (::fstat(file.get(), &status) != 0)
         ThrowIoError(errno);
     file.Close();
@@ -179,7 +183,9 @@ QString IoErrorMessage(int errorNumber)
     }
 }
 
-LineReader::LineReader(Source source) : source_(std::move(source)) {}
+LineReader::LineReader(Source source)
+    : source_(std::move(source))
+{ }
 
 // A CR is never part of the text: before LF it belongs to the line end, and
 // anywhere else it is dropped. So every CR is skipped and LF alone ends the line.
@@ -215,12 +221,12 @@ bool LineReader::NextByte(char &byte)
     return true;
 }
 
-void LoadRecords(const char *path, const std::function<void(int index, const QByteArray &line)> &store)
+void LoadRecords(const char *path,
+                 const std::function<void(int index, const QByteArray &line)> &store)
 {
     Descriptor file = OpenFile(path, O_RDONLY | O_CLOEXEC);
-    LineReader reader([&file](char *buffer, std::size_t size) {
-        return ReadSome(file.get(), buffer, size);
-    });
+    LineReader reader(
+            [&file](char *buffer, std::size_t size) { return ReadSome(file.get(), buffer, size); });
     for (int index = 0; index < kRecordEntries; ++index)
         store(index, reader.ReadLine());
     file.Close();

@@ -21,7 +21,8 @@ QString IoErrorMessage(int errorNumber);
 // Splits text into lines: LF or CR LF ends a line, a lone CR is dropped, a Ctrl-Z
 // ends the text of its line (the rest of that line is skipped), a last line needs
 // no line end, and every read past the end gives an empty text.
-class LineReader {
+class LineReader
+{
 public:
     // Fills buffer with up to size bytes and returns how many; 0 at the end.
     // May throw toolkit::Error.
@@ -42,7 +43,8 @@ private:
 
 // Reads path line by line, handing entry i (0 to 19) to store as soon as it is read,
 // so that an error leaves the entries before it stored.
-void LoadRecords(const char *path, const std::function<void(int index, const QByteArray &line)> &store);
+void LoadRecords(const char *path,
+                 const std::function<void(int index, const QByteArray &line)> &store);
 
 // The exact bytes of the file: each entry followed by CR LF.
 QByteArray SerializeRecords(const RecordEntries &entries);

@@ -14,7 +14,7 @@ void __libc_free(void *pointer);
 
 namespace {
 
-std::atomic<std::uint64_t> allocations{0};
+std::atomic<std::uint64_t> allocations {0};
 
 void *Counted(void *pointer)
 {

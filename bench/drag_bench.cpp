@@ -14,7 +14,8 @@
 namespace {
 
 // Sums the area of every paint of the watched widget.
-class PaintedArea : public QObject {
+class PaintedArea : public QObject
+{
 public:
     long long pixels = 0;
 
@@ -53,7 +54,7 @@ int main(int argc, char **argv)
         return 2;
     }
 
-    TForm2 form{RecordLabels{}};
+    TForm2 form {RecordLabels {}};
     form.show();
     if (!QTest::qWaitForWindowExposed(&form))
         return 1;

@@ -29,7 +29,7 @@ constexpr int kRepetitions = 5;
 // Eight rows of eight characters, top row first: '.' empty, '1' to '8' a colour.
 BoardCells BoardFromRows(const std::array<const char *, kBoardSide> &rows)
 {
-    BoardCells board{};
+    BoardCells board {};
     for (int y = 0; y < kBoardSide; ++y) {
         for (int x = 0; x < kBoardSide; ++x)
             board[CellIndex(x, y)] = rows[y][x] == '.' ? kEmpty : ColourCode(rows[y][x] - '0');
@@ -40,7 +40,7 @@ BoardCells BoardFromRows(const std::array<const char *, kBoardSide> &rows)
 // No two neighbours in any direction share a colour, so nothing lines up.
 BoardCells FullBoardWithoutRuns()
 {
-    BoardCells board{};
+    BoardCells board {};
     for (int y = 0; y < kBoardSide; ++y) {
         for (int x = 0; x < kBoardSide; ++x)
             board[CellIndex(x, y)] = ColourCode((x + 2 * y) % 6 + 1);
@@ -48,18 +48,18 @@ BoardCells FullBoardWithoutRuns()
     return board;
 }
 
-const BoardCells kEmptyBoard{};
+const BoardCells kEmptyBoard {};
 
 // 30 balls of the six colours of level 2, no five in a line.
 const BoardCells kMidGame = BoardFromRows({
-    "1.2..3.4",
-    ".5..6.1.",
-    "2.3.4..5",
-    "..6.1.2.",
-    "3..4.5.6",
-    ".1.2.43.",
-    "4.5.6.1.",
-    "2.2.3..4",
+        "1.2..3.4",
+        ".5..6.1.",
+        "2.3.4..5",
+        "..6.1.2.",
+        "3..4.5.6",
+        ".1.2.43.",
+        "4.5.6.1.",
+        "2.2.3..4",
 });
 
 const BoardCells kFullBoard = FullBoardWithoutRuns();
@@ -67,14 +67,14 @@ const BoardCells kFullBoard = FullBoardWithoutRuns();
 // Four runs that share cells: a column and a row meeting at the corner, a diagonal
 // that takes the crossing cell of the row below, whose remaining five still go.
 const BoardCells kOverlappingRuns = BoardFromRows({
-    "11111111",
-    "1.......",
-    "1.2.....",
-    "1..2....",
-    "1...2...",
-    "22222222",
-    "......2.",
-    ".......2",
+        "11111111",
+        "1.......",
+        "1.2.....",
+        "1..2....",
+        "1...2...",
+        "22222222",
+        "......2.",
+        ".......2",
 });
 
 double Seconds(Clock::duration duration)
@@ -84,9 +84,11 @@ double Seconds(Clock::duration duration)
 
 // The board window shown offscreen with both its timers stopped, so that only the
 // benchmarks run its tick.
-class BoardWindow {
+class BoardWindow
+{
 public:
-    BoardWindow() : form_(RecordLabels{})
+    BoardWindow()
+        : form_(RecordLabels {})
     {
         form_.show();
         form_.T->SetEnabled(false);
@@ -118,7 +120,8 @@ private:
 };
 
 // Stores new balls in the game state only.
-class BoardStore final : public CellWriter {
+class BoardStore final : public CellWriter
+{
 public:
     void SetCell(std::uint8_t x, std::uint8_t y, ColourCode code) override
     {
@@ -127,10 +130,16 @@ public:
 };
 
 // Stores and shows new balls through the board window, as the program does.
-class WindowCells final : public CellWriter {
+class WindowCells final : public CellWriter
+{
 public:
-    explicit WindowCells(TForm2 &form) : form_(form) {}
-    void SetCell(std::uint8_t x, std::uint8_t y, ColourCode code) override { form_.SetCell(x, y, code); }
+    explicit WindowCells(TForm2 &form)
+        : form_(form)
+    { }
+    void SetCell(std::uint8_t x, std::uint8_t y, ColourCode code) override
+    {
+        form_.SetCell(x, y, code);
+    }
 
 private:
     TForm2 &form_;
@@ -172,12 +181,13 @@ void Judgement(benchmark::State &state, BoardCells board)
 void DropCells(benchmark::State &state)
 {
     state.SetLabel("per call");
-    std::array<std::int32_t, 64> releases{};
+    std::array<std::int32_t, 64> releases {};
     for (std::size_t i = 0; i < releases.size(); ++i)
         releases[i] = std::int32_t(i * 997 % 400) - 60;
     std::size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(DropCell(releases[i], releases[(i + 7) % releases.size()], Cell{3, 3}));
+        benchmark::DoNotOptimize(
+                DropCell(releases[i], releases[(i + 7) % releases.size()], Cell {3, 3}));
         i = (i + 1) % releases.size();
     }
 }
@@ -207,61 +217,70 @@ void SpawnInWindow(benchmark::State &state, BoardWindow &window)
     }
 }
 
-template <class Function>
+template<class Function>
 void Register(const char *name, Function &&function)
 {
     benchmark::RegisterBenchmark(name, std::forward<Function>(function))
-        ->Unit(benchmark::kNanosecond)
-        ->MinTime(kMinSeconds)
-        ->Repetitions(kRepetitions)
-        ->ReportAggregatesOnly(true);
+            ->Unit(benchmark::kNanosecond)
+            ->MinTime(kMinSeconds)
+            ->Repetitions(kRepetitions)
+            ->ReportAggregatesOnly(true);
 }
 
-template <class Function>
+template<class Function>
 void RegisterWithReset(const char *name, Function &&function)
 {
     benchmark::RegisterBenchmark(name, std::forward<Function>(function))
-        ->Unit(benchmark::kNanosecond)
-        ->UseManualTime()
-        ->Iterations(kResetIterations)
-        ->Repetitions(kRepetitions)
-        ->ReportAggregatesOnly(true);
+            ->Unit(benchmark::kNanosecond)
+            ->UseManualTime()
+            ->Iterations(kResetIterations)
+            ->Repetitions(kRepetitions)
+            ->ReportAggregatesOnly(true);
 }
 
 void RegisterBenchmarks(BoardWindow &window)
 {
     const auto tick = [&window](const BoardCells &board) {
-        return [&window, &board](benchmark::State &state) { TickOnBoardWithoutRuns(state, window, board); };
+        return [&window, &board](benchmark::State &state) {
+            TickOnBoardWithoutRuns(state, window, board);
+        };
     };
     Register("tick empty board", tick(kEmptyBoard));
     Register("tick mid-game board", tick(kMidGame));
     Register("tick full board", tick(kFullBoard));
-    RegisterWithReset("tick overlapping runs", [&window](benchmark::State &state) { TickClearingRuns(state, window); });
-    Register("FindRuns+NoRoomForBatch mid-game board", [](benchmark::State &state) { Judgement(state, kMidGame); });
-    Register("FindRuns+NoRoomForBatch full board", [](benchmark::State &state) { Judgement(state, kFullBoard); });
-    Register("FindRuns+NoRoomForBatch overlapping runs", [](benchmark::State &state) { Judgement(state, kOverlappingRuns); });
+    RegisterWithReset("tick overlapping runs",
+                      [&window](benchmark::State &state) { TickClearingRuns(state, window); });
+    Register("FindRuns+NoRoomForBatch mid-game board",
+             [](benchmark::State &state) { Judgement(state, kMidGame); });
+    Register("FindRuns+NoRoomForBatch full board",
+             [](benchmark::State &state) { Judgement(state, kFullBoard); });
+    Register("FindRuns+NoRoomForBatch overlapping runs",
+             [](benchmark::State &state) { Judgement(state, kOverlappingRuns); });
     Register("DropCell", DropCells);
     Register("SpawnBalls mid-game board, state only", SpawnOnBoard);
-    RegisterWithReset("SpawnBalls mid-game board, window", [&window](benchmark::State &state) { SpawnInWindow(state, window); });
+    RegisterWithReset("SpawnBalls mid-game board, window",
+                      [&window](benchmark::State &state) { SpawnInWindow(state, window); });
 }
 
 // Prints each result as "name: time unit": the median time of an iteration.
-class PlainReporter : public benchmark::BenchmarkReporter {
+class PlainReporter : public benchmark::BenchmarkReporter
+{
 public:
     bool ReportContext(const Context &) override { return true; }
 
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Aggregate || run.aggregate_name != "median")
+            if (run.error_occurred || run.run_type != Run::RT_Aggregate
+                || run.aggregate_name != "median")
                 continue;
-            std::printf("%s: %.1f ns %s\n", run.run_name.function_name.c_str(), run.GetAdjustedRealTime(),
-                        run.report_label.c_str());
+            std::printf("%s: %.1f ns %s\n", run.run_name.function_name.c_str(),
+                        run.GetAdjustedRealTime(), run.report_label.c_str());
         }
     }
 };
 
-template <class Work>
+template<class Work>
 std::uint64_t AllocationsOf(Work &&work)
 {
     const std::uint64_t before = HeapAllocations();

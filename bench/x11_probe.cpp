@@ -46,14 +46,17 @@ double MillisecondsSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-struct FreeDeleter {
+struct FreeDeleter
+{
     void operator()(void *pointer) const { std::free(pointer); }
 };
 using Event = std::unique_ptr<xcb_generic_event_t, FreeDeleter>;
 
-class Display {
+class Display
+{
 public:
-    Display() : connection_(xcb_connect(nullptr, nullptr))
+    Display()
+        : connection_(xcb_connect(nullptr, nullptr))
     {
         if (xcb_connection_has_error(connection_))
             Fail("cannot open the display");
@@ -83,7 +86,7 @@ public:
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
             if (left.count() <= 0)
                 return nullptr;
-            pollfd socket{xcb_get_file_descriptor(connection_), POLLIN, 0};
+            pollfd socket {xcb_get_file_descriptor(connection_), POLLIN, 0};
             poll(&socket, 1, int(left.count()));
         }
     }
@@ -93,7 +96,7 @@ public:
         const auto cookie = xcb_get_property(connection_, 0, window, XCB_ATOM_WM_NAME,
                                              XCB_GET_PROPERTY_TYPE_ANY, 0, 256);
         std::unique_ptr<xcb_get_property_reply_t, FreeDeleter> reply(
-            xcb_get_property_reply(connection_, cookie, nullptr));
+                xcb_get_property_reply(connection_, cookie, nullptr));
         if (!reply)
             return {};
         const auto *text = static_cast<const char *>(xcb_get_property_value(reply.get()));
@@ -152,7 +155,8 @@ int Startup(int runs, char **program)
 }
 
 // What the kernel has counted for the process, summed over its threads.
-struct ProcessCounts {
+struct ProcessCounts
+{
     long long clockTicks = 0;        // utime + stime
     long long runNanoseconds = 0;    // time on a processor, from the scheduler
     long long voluntarySwitches = 0; // the times a thread went to sleep
@@ -215,7 +219,8 @@ constexpr std::uint8_t kDamageQueryVersion = 0;
 constexpr std::uint8_t kDamageCreate = 1;
 constexpr std::uint8_t kDamageReportRawRectangles = 0;
 
-struct DamageQueryVersionRequest {
+struct DamageQueryVersionRequest
+{
     std::uint8_t majorOpcode;
     std::uint8_t minorOpcode;
     std::uint16_t length;
@@ -223,7 +228,8 @@ struct DamageQueryVersionRequest {
     std::uint32_t clientMinor;
 };
 
-struct DamageCreateRequest {
+struct DamageCreateRequest
+{
     std::uint8_t majorOpcode;
     std::uint8_t minorOpcode;
     std::uint16_t length;
@@ -233,7 +239,8 @@ struct DamageCreateRequest {
     std::uint8_t pad[3];
 };
 
-struct DamageNotifyEvent {
+struct DamageNotifyEvent
+{
     std::uint8_t type;
     std::uint8_t level;
     std::uint16_t sequence;
@@ -250,12 +257,14 @@ static_assert(sizeof(DamageNotifyEvent) == 32);
 // Counts what the X server reports drawn into the windows. Every drawing request
 // is reported with its rectangles; those reported in one millisecond are taken as
 // one repaint, the program flushing each repaint's rectangles in one go.
-class DamageCounter {
+class DamageCounter
+{
 public:
     DamageCounter(Display &display, const std::vector<xcb_window_t> &windows)
         : connection_(display.Connection())
     {
-        const xcb_query_extension_reply_t *extension = xcb_get_extension_data(connection_, &damageExtension);
+        const xcb_query_extension_reply_t *extension =
+                xcb_get_extension_data(connection_, &damageExtension);
         if (!extension || !extension->present)
             Fail("the X server has no DAMAGE extension");
         firstEvent_ = extension->first_event;
@@ -284,15 +293,17 @@ public:
 private:
     unsigned Send(std::uint8_t opcode, bool hasReply, void *request, std::size_t size)
     {
-        const xcb_protocol_request_t protocol{1, &damageExtension, opcode, std::uint8_t(hasReply ? 0 : 1)};
+        const xcb_protocol_request_t protocol {1, &damageExtension, opcode,
+                                               std::uint8_t(hasReply ? 0 : 1)};
         iovec parts[3];
         parts[2] = {request, size};
-        return xcb_send_request(connection_, hasReply ? 0 : XCB_REQUEST_CHECKED, parts + 2, &protocol);
+        return xcb_send_request(connection_, hasReply ? 0 : XCB_REQUEST_CHECKED, parts + 2,
+                                &protocol);
     }
 
     void QueryVersion()
     {
-        DamageQueryVersionRequest request{0, 0, 0, 1, 1};
+        DamageQueryVersionRequest request {0, 0, 0, 1, 1};
         const unsigned sequence = Send(kDamageQueryVersion, true, &request, sizeof request);
         xcb_generic_error_t *error = nullptr;
         std::unique_ptr<void, FreeDeleter> reply(xcb_wait_for_reply(connection_, sequence, &error));
@@ -303,9 +314,11 @@ private:
 
     void Watch(xcb_window_t window)
     {
-        DamageCreateRequest request{0, 0, 0, xcb_generate_id(connection_), window, kDamageReportRawRectangles, {}};
-        const xcb_void_cookie_t cookie{Send(kDamageCreate, false, &request, sizeof request)};
-        std::unique_ptr<xcb_generic_error_t, FreeDeleter> error(xcb_request_check(connection_, cookie));
+        DamageCreateRequest request {
+                0, 0, 0, xcb_generate_id(connection_), window, kDamageReportRawRectangles, {}};
+        const xcb_void_cookie_t cookie {Send(kDamageCreate, false, &request, sizeof request)};
+        std::unique_ptr<xcb_generic_error_t, FreeDeleter> error(
+                xcb_request_check(connection_, cookie));
         if (error)
             Fail("cannot watch window " + std::to_string(window));
     }
@@ -314,8 +327,7 @@ private:
     // creation has been checked, so those reports have all arrived.
     void DropCreationReports()
     {
-        while (Event(xcb_poll_for_queued_event(connection_))) {
-        }
+        while (Event(xcb_poll_for_queued_event(connection_))) { }
     }
 
     xcb_connection_t *connection_;
@@ -329,26 +341,31 @@ int Idle(pid_t pid, double seconds, const std::vector<xcb_window_t> &windows)
     DamageCounter damage(display, windows);
     const ProcessCounts before = ReadProcessCounts(pid);
     const auto start = Clock::now();
-    const auto end = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    const auto end = start
+            + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     while (Event event = display.NextEvent(end))
         damage.Count(*event);
     const ProcessCounts after = ReadProcessCounts(pid);
     const double elapsed = MillisecondsSince(start) / 1000;
 
-    const double ticks = double(after.clockTicks - before.clockTicks) / double(sysconf(_SC_CLK_TCK));
-    std::printf("idle cpu: %.3f %% of one core (utime+stime, %.0f s)\n", 100 * ticks / elapsed, elapsed);
+    const double ticks =
+            double(after.clockTicks - before.clockTicks) / double(sysconf(_SC_CLK_TCK));
+    std::printf("idle cpu: %.3f %% of one core (utime+stime, %.0f s)\n", 100 * ticks / elapsed,
+                elapsed);
     std::printf("idle cpu, scheduler clock: %.3f %% of one core\n",
                 100 * double(after.runNanoseconds - before.runNanoseconds) / 1e9 / elapsed);
-    std::printf("idle wakeups: %.1f per second\n", double(after.voluntarySwitches - before.voluntarySwitches) / elapsed);
-    std::printf("idle repaints: %.1f per second (%.0f pixels per second)\n", double(damage.repaints) / elapsed,
-                double(damage.pixels) / elapsed);
+    std::printf("idle wakeups: %.1f per second\n",
+                double(after.voluntarySwitches - before.voluntarySwitches) / elapsed);
+    std::printf("idle repaints: %.1f per second (%.0f pixels per second)\n",
+                double(damage.repaints) / elapsed, double(damage.pixels) / elapsed);
     return 0;
 }
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: x11_probe startup RUNS PROGRAM\n"
-                         "       x11_probe idle PID SECONDS WINDOW...\n");
+    std::fprintf(stderr,
+                 "usage: x11_probe startup RUNS PROGRAM\n"
+                 "       x11_probe idle PID SECONDS WINDOW...\n");
     return 2;
 }
 

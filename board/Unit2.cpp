@@ -20,8 +20,8 @@ toolkit::Label *NewLabel(QWidget *parent, const char *name, QPoint position, con
 
 TForm2::TForm2(const RecordLabels &records)
     : toolkit::Form(QStringLiteral("Form2"), QStringLiteral("Kugelix"), QPoint(209, 126),
-                    QSize(289, 317)),
-      records_(records)
+                    QSize(289, 317))
+    , records_(records)
 {
     setFixedSize(289, 317);
     CreateBoardControls();
@@ -44,13 +44,15 @@ void TForm2::CreateBoardControls()
     Image1 = new toolkit::PictureControl(this, QStringLiteral("Image1"), QRect(0, 0, 281, 281));
     Image1->SetPicture(BoardBackground());
     for (int k = 1; k <= int(S.size()); ++k) {
-        S[k - 1] = new toolkit::Shape(this, QStringLiteral("S%1").arg(k), QRect(280, 8 * (k - 1), 9, 9),
-                                      QColor(128, 128, 128), Qt::black);
+        S[k - 1] =
+                new toolkit::Shape(this, QStringLiteral("S%1").arg(k),
+                                   QRect(280, 8 * (k - 1), 9, 9), QColor(128, 128, 128), Qt::black);
     }
     for (int y = 0; y < kBoardSide; ++y) {
         for (int x = 0; x < kBoardSide; ++x) {
             auto *image = new toolkit::PictureControl(
-                this, CellImageName(x, y), QRect(1 + kPitch * x, 1 + kPitch * y, kCellSide, kCellSide));
+                    this, CellImageName(x, y),
+                    QRect(1 + kPitch * x, 1 + kPitch * y, kCellSide, kCellSide));
             image->SetTransparent(true);
             image->OnMouseDown = [this](auto &sender, auto button, auto shift, int x, int y) {
                 a11MouseDown(sender, button, shift, x, y);
@@ -64,7 +66,8 @@ void TForm2::CreateBoardControls()
             a[ImageNumber(x, y)] = image;
         }
     }
-    cur = new toolkit::PictureControl(this, QStringLiteral("cur"), QRect(254, 281, kCellSide, kCellSide));
+    cur = new toolkit::PictureControl(this, QStringLiteral("cur"),
+                                      QRect(254, 281, kCellSide, kCellSide));
     cur->SetTransparent(true);
 }
 
@@ -84,15 +87,18 @@ void TForm2::CreatePalette()
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setGeometry(120, 160, 105, 65);
     Panel1->hide();
-    struct Slot {
+    struct Slot
+    {
         int code;
         QPoint position;
     };
-    const Slot paletteSlots[] = {{1, {1, 1}},  {3, {8, 0}},  {2, {16, 0}}, {4, {24, 0}}, {5, {32, 0}},
-                          {6, {40, 0}}, {7, {48, 0}}, {8, {56, 0}}, {0, {63, -1}}};
+    const Slot paletteSlots[] = {{1, {1, 1}},  {3, {8, 0}},  {2, {16, 0}},
+                                 {4, {24, 0}}, {5, {32, 0}}, {6, {40, 0}},
+                                 {7, {48, 0}}, {8, {56, 0}}, {0, {63, -1}}};
     for (const Slot &slot : paletteSlots) {
-        auto *image = new toolkit::PictureControl(Panel1, QStringLiteral("C%1").arg(slot.code),
-                                                  QRect(slot.position, QSize(kCellSide, kCellSide)));
+        auto *image =
+                new toolkit::PictureControl(Panel1, QStringLiteral("C%1").arg(slot.code),
+                                            QRect(slot.position, QSize(kCellSide, kCellSide)));
         image->SetTransparent(true);
         if (slot.code != 0)
             image->SetPicture(BallPicture(slot.code));

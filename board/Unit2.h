@@ -14,7 +14,8 @@
 
 // The board window. Its handlers carry the game; the rules they apply live in
 // plain functions over the game state (placement, drop, runs, countdown).
-class TForm2 : public toolkit::Form, private CellWriter {
+class TForm2 : public toolkit::Form, private CellWriter
+{
     Q_OBJECT
 public:
     // records: the main window's table, which a closing of this window may change.
@@ -23,15 +24,15 @@ public:
 
     // Controls in the order of their creation, which is also their drawing order.
     toolkit::PictureControl *Image1 = nullptr;
-    std::array<toolkit::Shape *, 35> S{};                 // S[k - 1] is dot Sk
-    std::array<toolkit::PictureControl *, kCellCount> a{}; // by image number y * 8 + x
+    std::array<toolkit::Shape *, 35> S {};                  // S[k - 1] is dot Sk
+    std::array<toolkit::PictureControl *, kCellCount> a {}; // by image number y * 8 + x
     toolkit::PictureControl *cur = nullptr;
     toolkit::Label *score = nullptr;
     toolkit::Label *Label1 = nullptr;
     toolkit::Label *dop_ = nullptr;
     toolkit::Label *Label2 = nullptr;
     QWidget *Panel1 = nullptr;
-    std::array<toolkit::PictureControl *, 9> C{}; // C[n] is palette image Cn
+    std::array<toolkit::PictureControl *, 9> C {}; // C[n] is palette image Cn
     toolkit::Timer *T = nullptr;
     toolkit::Timer *Timer1 = nullptr;
 

@@ -14,7 +14,8 @@ void TForm2::FormClose()
     const std::int64_t rank1Score = RecordScore(0);
     game.PlayerName = toolkit::InputQuery(QString::fromUtf8("Игрок"),
                                           QString::fromUtf8("Введите ваше имя"), game.PlayerName);
-    const int rank = EntryRank(result, rank1Score, [this](int index) { return RecordScore(std::uint8_t(index)); });
+    const int rank = EntryRank(result, rank1Score,
+                               [this](int index) { return RecordScore(std::uint8_t(index)); });
     if (rank != 0)
         EnterRecord(records_, rank, score->Caption(), game.PlayerName);
 }

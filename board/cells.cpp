@@ -12,5 +12,5 @@ Cell CellFromImageName(const QString &name)
     const auto digit = [&](int position) {
         return std::uint8_t(toolkit::StrToInt(name.mid(position, 1).toLatin1()) - 1);
     };
-    return Cell{digit(2), digit(1)};
+    return Cell {digit(2), digit(1)};
 }

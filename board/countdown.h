@@ -7,7 +7,8 @@
 constexpr std::uint8_t kCountdownDots = 35;
 
 // What one tick of the countdown timer does.
-struct CountdownTick {
+struct CountdownTick
+{
     bool stopTimer = false;     // no game is running: switch the timer off, nothing else
     std::uint8_t shownStep = 0; // dots 1 to shownStep are hidden, the others shown
     bool placeBatch = false;    // the countdown ran out and no bonus point was left to spend

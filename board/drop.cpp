@@ -12,5 +12,5 @@ Cell DropCell(std::int32_t px, std::int32_t py, Cell origin)
     const auto cy = std::uint8_t(py / kCellPitch);
     if (cx >= kBoardSide || cy >= kBoardSide)
         return origin;
-    return Cell{cx, cy};
+    return Cell {cx, cy};
 }

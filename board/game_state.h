@@ -16,12 +16,16 @@ constexpr ColourCode kEmpty = 0;
 // Colour codes column by column: cell (x, y) is element x * 8 + y.
 using BoardCells = std::array<ColourCode, kCellCount>;
 
-constexpr int CellIndex(int x, int y) { return x * kBoardSide + y; }
+constexpr int CellIndex(int x, int y)
+{
+    return x * kBoardSide + y;
+}
 
 // The state the game rules share, one instance for the whole run. The score is not
 // here: the caption of the board window's score label holds it.
-struct GameState {
-    BoardCells Board{};
+struct GameState
+{
+    BoardCells Board {};
     std::uint8_t Level = 0;
     std::uint8_t Bonus = 0;
     std::uint8_t SpawnCount = 0;

@@ -5,7 +5,8 @@
 #include <cstdint>
 
 // Where the placement rules store a cell: the board window stores and paints it.
-class CellWriter {
+class CellWriter
+{
 public:
     virtual void SetCell(std::uint8_t x, std::uint8_t y, ColourCode code) = 0;
 

@@ -5,7 +5,8 @@
 #include <random>
 
 // The game's one pseudo-random generator, reseeded from the clock at every new game.
-class GameRandom {
+class GameRandom
+{
 public:
     // A source of draws that stands in for the clock-seeded engine; tests install
     // one to replay a game or to feed chosen values. It returns a value below n.

@@ -12,9 +12,10 @@ constexpr int kRanks = 10;
 
 // The records table as the main window shows it: rank k is names[k - 1] and
 // scores[k - 1]. The label texts are the table's only storage.
-struct RecordLabels {
-    std::array<toolkit::Label *, kRanks> names{};
-    std::array<toolkit::Label *, kRanks> scores{};
+struct RecordLabels
+{
+    std::array<toolkit::Label *, kRanks> names {};
+    std::array<toolkit::Label *, kRanks> scores {};
 };
 
 // The first rank, 1 to 10, whose score the result strictly beats, or 0 for none.

@@ -4,7 +4,8 @@
 
 namespace {
 
-struct Step {
+struct Step
+{
     int dx;
     int dy;
     int limit;
@@ -12,10 +13,10 @@ struct Step {
 
 // The diagonal walks stop after 7 cells, so the two long diagonals never count 8.
 constexpr std::array<Step, 4> kSteps = {{
-    {0, 1, kBoardSide},
-    {1, 0, kBoardSide},
-    {1, 1, kBoardSide - 1},
-    {-1, 1, kBoardSide - 1},
+        {0, 1, kBoardSide},
+        {1, 0, kBoardSide},
+        {1, 1, kBoardSide - 1},
+        {-1, 1, kBoardSide - 1},
 }};
 
 const Step &StepOf(Direction direction)
@@ -69,7 +70,7 @@ bool HasLine(CellBits cells)
 // Codes above the ball colours are left to the scan.
 bool MayHoldRun(const BoardCells &board)
 {
-    std::array<CellBits, kLastColour + 1> cellsOf{};
+    std::array<CellBits, kLastColour + 1> cellsOf {};
     for (int i = 0; i < kCellCount; ++i) {
         if (board[i] > kLastColour)
             return true;
@@ -87,7 +88,7 @@ bool MayHoldRun(const BoardCells &board)
 Cell Run::CellAt(int i) const
 {
     const Step &step = StepOf(direction);
-    return Cell{std::uint8_t(start.x + step.dx * i), std::uint8_t(start.y + step.dy * i)};
+    return Cell {std::uint8_t(start.x + step.dx * i), std::uint8_t(start.y + step.dy * i)};
 }
 
 int RunLength(const BoardCells &board, Cell start, Direction direction)
@@ -117,10 +118,10 @@ RunList FindRuns(BoardCells board)
             if (board[CellIndex(x, y)] == kEmpty)
                 continue;
             for (const Direction direction : kDirections) {
-                const int length = RunLength(board, Cell{x, y}, direction);
+                const int length = RunLength(board, Cell {x, y}, direction);
                 if (length < kMinRun)
                     continue;
-                const Run run{Cell{x, y}, direction, std::uint8_t(length)};
+                const Run run {Cell {x, y}, direction, std::uint8_t(length)};
                 for (int i = 0; i < length; ++i)
                     board[CellIndex(run.CellAt(i).x, run.CellAt(i).y)] = kEmpty;
                 found.runs[found.count++] = run;

@@ -11,7 +11,8 @@ enum class Direction : std::uint8_t { Down, Right, DownRight, DownLeft };
 constexpr int kMinRun = 5;
 
 // A run of one colour from its start cell in one direction.
-struct Run {
+struct Run
+{
     Cell start;
     Direction direction = Direction::Down;
     std::uint8_t length = 0;
@@ -21,7 +22,8 @@ struct Run {
 };
 
 // Every run cleared clears at least five of the 64 cells.
-struct RunList {
+struct RunList
+{
     std::array<Run, kCellCount / kMinRun> runs;
     std::uint8_t count = 0;
 

@@ -27,7 +27,7 @@ std::optional<std::int32_t> Parse(const QByteArray &text)
         return toolkit::StrToInt(text);
     } catch (const toolkit::Error &error) {
         const QString expected =
-            QStringLiteral("'%1' is not a valid integer value").arg(toolkit::FromCp1251(text));
+                QStringLiteral("'%1' is not a valid integer value").arg(toolkit::FromCp1251(text));
         if (error.message() != expected)
             Fail("wrong error message", text);
         return std::nullopt;
@@ -51,7 +51,8 @@ std::size_t HexPrefixLength(const std::string &text, std::size_t position)
 {
     if (text.compare(position, 2, "0x") == 0 || text.compare(position, 2, "0X") == 0)
         return 2;
-    if (position < text.size() && (text[position] == '$' || text[position] == 'x' || text[position] == 'X'))
+    if (position < text.size()
+        && (text[position] == '$' || text[position] == 'x' || text[position] == 'X'))
         return 1;
     return 0;
 }

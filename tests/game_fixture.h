@@ -15,7 +15,7 @@
 // Eight rows of eight characters, top row first: '.' empty, '1' to '8' a colour.
 inline BoardCells BoardFromRows(const QStringList &rows)
 {
-    BoardCells board{};
+    BoardCells board {};
     for (int y = 0; y < kBoardSide; ++y) {
         for (int x = 0; x < kBoardSide; ++x) {
             const QString row = rows.value(y);
@@ -49,7 +49,8 @@ inline int BallCount(const BoardCells &board)
 }
 
 // Feeds chosen values to the game's generator and records the range of every draw.
-class ScriptedRandom {
+class ScriptedRandom
+{
 public:
     explicit ScriptedRandom(std::vector<std::uint32_t> values)
         : state_(std::make_shared<State>())
@@ -76,7 +77,8 @@ public:
     std::size_t Left() const { return state_->values.size(); }
 
 private:
-    struct State {
+    struct State
+    {
         std::deque<std::uint32_t> values;
         std::vector<std::uint32_t> ranges;
         bool exhausted = false;
@@ -85,9 +87,12 @@ private:
 };
 
 // Stores cells in the state's board, as the board window does, without painting.
-class BoardOnly final : public CellWriter {
+class BoardOnly final : public CellWriter
+{
 public:
-    explicit BoardOnly(GameState &game) : game_(game) {}
+    explicit BoardOnly(GameState &game)
+        : game_(game)
+    { }
     void SetCell(std::uint8_t x, std::uint8_t y, ColourCode code) override
     {
         game_.Board[CellIndex(x, y)] = code;

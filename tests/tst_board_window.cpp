@@ -6,7 +6,8 @@
 
 // The board window's controls and geometry, the cell numbering, the four cell
 // operations and what the window draws.
-class BoardWindowTest : public QObject {
+class BoardWindowTest : public QObject
+{
     Q_OBJECT
 private slots:
     void init();
@@ -27,8 +28,8 @@ private:
 
 void BoardWindowTest::init()
 {
-    Game() = GameState{};
-    form_ = std::make_unique<TForm2>(RecordLabels{});
+    Game() = GameState {};
+    form_ = std::make_unique<TForm2>(RecordLabels {});
     form_->Timer1->SetEnabled(false);
 }
 
@@ -70,7 +71,7 @@ void BoardWindowTest::controlsKeepTheirPlaces()
     QVERIFY(form_->Label2->geometry().right() < 56);
     QVERIFY(form_->Panel1->isHidden());
     QVERIFY(!form_->T->Enabled());
-    const TForm2 fresh{RecordLabels{}};
+    const TForm2 fresh {RecordLabels {}};
     QVERIFY(fresh.Timer1->Enabled());
     QVERIFY(!fresh.T->Enabled());
     for (int code = 0; code <= 8; ++code)
@@ -104,7 +105,7 @@ void BoardWindowTest::cellNumbering()
 
     QCOMPARE(CellIndex(x, y), boardElement);
     QCOMPARE(form_->CellImage(unsigned(imageNumber))->Name(), imageName);
-    QCOMPARE(CellFromImageName(imageName), (Cell{std::uint8_t(x), std::uint8_t(y)}));
+    QCOMPARE(CellFromImageName(imageName), (Cell {std::uint8_t(x), std::uint8_t(y)}));
     form_->SetCell(std::uint8_t(x), std::uint8_t(y), 2);
     QCOMPARE(Game().Board[boardElement], ColourCode(2));
     QCOMPARE(BallCount(Game().Board), 1);

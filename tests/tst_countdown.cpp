@@ -7,7 +7,8 @@
 
 // The 500 ms countdown: 36 ticks a cycle, the dots one tick behind the step, a
 // bonus point or a batch when it runs out, and its own stop after the game.
-class CountdownTest : public QObject {
+class CountdownTest : public QObject
+{
     Q_OBJECT
 private slots:
     void init();
@@ -24,7 +25,7 @@ private slots:
 
 void CountdownTest::init()
 {
-    Game() = GameState{};
+    Game() = GameState {};
 }
 
 void CountdownTest::advancesOneStepPerTick_data()
@@ -59,7 +60,8 @@ void CountdownTest::advancesOneStepPerTick()
     QTEST(tick.placeBatch, "batch");
 }
 
-class CountingBoard {
+class CountingBoard
+{
 public:
     CountingBoard()
     {
@@ -83,7 +85,7 @@ public:
         }
         return true;
     }
-    TForm2 form{RecordLabels{}};
+    TForm2 form {RecordLabels {}};
 };
 
 void CountdownTest::dotsShowTheStepTheTickBeganWith_data()
@@ -129,7 +131,7 @@ void CountdownTest::runningOutPlacesAFullBatch()
     QCOMPARE(Game().Board[CellIndex(5, 0)], ColourCode(8));
     QCOMPARE(Game().Board[CellIndex(0, 0)], ColourCode(1));
     // The draw on the occupied cell (2, 2) takes no colour.
-    QCOMPARE(random.Ranges(), (std::vector<std::uint32_t>{8, 8, 8, 8, 7, 8, 8, 7, 8, 8, 7}));
+    QCOMPARE(random.Ranges(), (std::vector<std::uint32_t> {8, 8, 8, 8, 7, 8, 8, 7, 8, 8, 7}));
     QVERIFY(board.form.a[ImageNumber(6, 2)]->GetPicture() == board.form.C[3]->GetPicture());
 
     board.form.TTimer();

@@ -4,7 +4,8 @@
 
 // The drop cell from the pointer position: truncation toward zero, the low eight
 // bits of the quotient, and the origin for anything off the board.
-class DropTest : public QObject {
+class DropTest : public QObject
+{
     Q_OBJECT
 private slots:
     void mapsThePointerToACell_data();
@@ -37,7 +38,8 @@ void DropTest::mapsThePointerToACell_data()
     QTest::newRow("far left past the wrap") << -8714 << 40 << 5 << 6;
     QTest::newRow("34 px above the top is row 0") << 100 << -34 << 2 << 0;
     QTest::newRow("35 px above the top is off the board") << 100 << -35 << 5 << 6;
-    QTest::newRow("the cancelled capture's release maps to its origin") << 35 * 5 << 35 * 6 << 5 << 6;
+    QTest::newRow("the cancelled capture's release maps to its origin")
+            << 35 * 5 << 35 * 6 << 5 << 6;
 }
 
 void DropTest::mapsThePointerToACell()
@@ -47,7 +49,7 @@ void DropTest::mapsThePointerToACell()
     QFETCH(int, column);
     QFETCH(int, row);
 
-    const Cell drop = DropCell(px, py, Cell{5, 6});
+    const Cell drop = DropCell(px, py, Cell {5, 6});
     QCOMPARE(int(drop.x), column);
     QCOMPARE(int(drop.y), row);
 }

@@ -42,7 +42,6 @@ QRect DeviceRect(const QRect &logical)
     return QRect(logical.topLeft() * kScale, logical.size() * kScale);
 }
 
-
 // The first device pixel where the two images differ, as text, or empty when equal.
 QString FirstDifference(const QImage &actual, const QImage &expected)
 {
@@ -50,10 +49,10 @@ QString FirstDifference(const QImage &actual, const QImage &expected)
         for (int x = 0; x < expected.width(); ++x) {
             if (actual.pixel(x, y) != expected.pixel(x, y)) {
                 return QStringLiteral("(%1, %2): %3 instead of %4")
-                    .arg(x)
-                    .arg(y)
-                    .arg(actual.pixel(x, y), 8, 16)
-                    .arg(expected.pixel(x, y), 8, 16);
+                        .arg(x)
+                        .arg(y)
+                        .arg(actual.pixel(x, y), 8, 16)
+                        .arg(expected.pixel(x, y), 8, 16);
             }
         }
     }
@@ -62,7 +61,8 @@ QString FirstDifference(const QImage &actual, const QImage &expected)
 
 } // namespace
 
-class TestHighDensity : public QObject {
+class TestHighDensity : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -82,7 +82,7 @@ private:
 // An empty board but for one ball, with the countdown stopped so no batch arrives.
 void TestHighDensity::initTestCase()
 {
-    form_ = std::make_unique<TForm2>(RecordLabels{});
+    form_ = std::make_unique<TForm2>(RecordLabels {});
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
     form_->T->SetEnabled(false);
@@ -128,14 +128,15 @@ void TestHighDensity::boardIsDrawnFromTheTwiceSizePictures()
 
 void TestHighDensity::ballCellShowsTealCornersAndNoWhite()
 {
-    const QImage cell = GrabbedRegion(QRect(CellOrigin(kBallColumn, kBallRow),
-                                            QSize(kCellSide, kCellSide)));
+    const QImage cell =
+            GrabbedRegion(QRect(CellOrigin(kBallColumn, kBallRow), QSize(kCellSide, kCellSide)));
     const int last = kCellSide * kScale - 1;
     for (const QPoint corner : {QPoint(0, 0), QPoint(last, 0), QPoint(0, last), QPoint(last, last)})
         QCOMPARE(cell.pixel(corner), kTeal);
     for (int y = 0; y <= last; ++y) {
         for (int x = 0; x <= last; ++x)
-            QVERIFY2(cell.pixel(x, y) != kWhite, qPrintable(QStringLiteral("white at %1, %2").arg(x).arg(y)));
+            QVERIFY2(cell.pixel(x, y) != kWhite,
+                     qPrintable(QStringLiteral("white at %1, %2").arg(x).arg(y)));
     }
 }
 

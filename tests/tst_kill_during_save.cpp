@@ -1,7 +1,7 @@
 #include "app/records_file.h"
 
-#include "toolkit/error.h"
 #include "pipe_io.h"
+#include "toolkit/error.h"
 
 #include <QDir>
 #include <QFile>
@@ -68,8 +68,9 @@ QByteArrayList FilesIn(const QByteArray &folder)
 {
     QByteArrayList names;
     const QStringList entries = QDir(QString::fromLocal8Bit(folder))
-                                    .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                               QDir::Name);
+                                        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                           | QDir::NoDotAndDotDot,
+                                                   QDir::Name);
     for (const QString &entry : entries)
         names << QFile::encodeName(entry);
     return names;
@@ -80,7 +81,8 @@ std::optional<RecordEntries> Loaded(const QByteArray &path)
 {
     RecordEntries entries;
     try {
-        LoadRecords(path.constData(), [&](int index, const QByteArray &line) { entries.at(index) = line; });
+        LoadRecords(path.constData(),
+                    [&](int index, const QByteArray &line) { entries.at(index) = line; });
     } catch (const toolkit::Error &) {
         return std::nullopt;
     }
@@ -99,8 +101,7 @@ std::optional<RecordEntries> Loaded(const QByteArray &path)
             SaveRecords(path.constData(), first);
             SaveRecords(path.constData(), second);
         }
-    } catch (...) {
-    }
+    } catch (...) { }
     ::_exit(1);
 }
 
@@ -118,15 +119,16 @@ bool KillSaverAfter(int delay, const QByteArray &path, const RecordEntries &firs
     ::usleep(useconds_t(delay));
     ::kill(child, SIGKILL);
     int status = 0;
-    return ::waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    return ::waitpid(child, &status, 0) == child && WIFSIGNALED(status)
+            && WTERMSIG(status) == SIGKILL;
 }
-
 
 // Mounts a 64 KiB tmpfs on folder in a mount namespace of this process's own,
 // so that the mount ends with it; an empty text on success.
 QByteArray MountSmallTmpfs(const QByteArray &folder)
 {
-    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+    if (::unshare(CLONE_NEWNS) != 0
+        || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
         || ::mount("tmpfs", folder.constData(), "tmpfs", 0, "size=64k") != 0)
         return std::strerror(errno);
     return QByteArray();
@@ -158,11 +160,11 @@ QByteArray SaveMessage(const QByteArray &path, const RecordEntries &entries)
 
 // The lines of the full-disk child's report.
 enum FullDiskLine {
-    kMounted,          // "mounted", or why the tmpfs could not be mounted
-    kFailedSave,       // the message of the save that ran out of room
-    kAfterFailure,     // the records file then, in hexadecimal
+    kMounted,      // "mounted", or why the tmpfs could not be mounted
+    kFailedSave,   // the message of the save that ran out of room
+    kAfterFailure, // the records file then, in hexadecimal
     kFilesAfterFailure,
-    kRetriedSave,      // "saved" once there is room again
+    kRetriedSave, // "saved" once there is room again
     kAfterRetry,
     kFilesAfterRetry,
     kFullDiskLines
@@ -175,7 +177,7 @@ enum FullDiskLine {
     const QByteArray records = folder + '/' + kRecordsFileName;
     const QByteArray filler = folder + "/filler";
     const QByteArray mountFailure = MountSmallTmpfs(folder);
-    QByteArrayList report{mountFailure.isEmpty() ? "mounted" : mountFailure};
+    QByteArrayList report {mountFailure.isEmpty() ? "mounted" : mountFailure};
     if (mountFailure.isEmpty()) {
         const bool saved = SaveMessage(records, SmallTable()) == "saved";
         const bool filled = saved && FillLeaving(filler, 8 * 4096);
@@ -212,7 +214,8 @@ QByteArrayList RunFullDiskSave(const QByteArray &folder)
 
 } // namespace
 
-class TestKillDuringSave : public QObject {
+class TestKillDuringSave : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -221,7 +224,7 @@ private slots:
     // it and goes with the next save.
     void aKilledSaveLeavesOneWholeTable()
     {
-        std::mt19937 random(std::random_device{}());
+        std::mt19937 random(std::random_device {}());
         std::uniform_int_distribution<int> delay(0, kMaxKillDelayMicroseconds);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
@@ -241,9 +244,9 @@ private slots:
             const QByteArray found = ReadFile(records);
             const int table = found == bytes[0] ? 0 : found == bytes[1] ? 1 : -1;
             const QByteArrayList files = FilesIn(folder);
-            const bool leftover = files == QByteArrayList{kRecordsFileName, kLeftoverName};
+            const bool leftover = files == QByteArrayList {kRecordsFileName, kLeftoverName};
             if (table >= 0 && Loaded(records) == tables[table]
-                && (leftover || files == QByteArrayList{kRecordsFileName}))
+                && (leftover || files == QByteArrayList {kRecordsFileName}))
                 ++whole;
             else
                 qWarning("kill %d: %lld bytes, files %s", kill, qlonglong(found.size()),
@@ -253,7 +256,7 @@ private slots:
             current = table == 0 ? 1 : 0;
             SaveRecords(records.constData(), tables[current]);
             QCOMPARE(ReadFile(records), bytes[current]);
-            QCOMPARE(FilesIn(folder), QByteArrayList{kRecordsFileName});
+            QCOMPARE(FilesIn(folder), QByteArrayList {kRecordsFileName});
         }
         std::printf("kill-during-save: %d of %d files whole\n", whole, kills);
         std::printf("kill-during-save: %d kills left a new file beside it\n", leftovers);

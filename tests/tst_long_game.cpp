@@ -43,7 +43,7 @@ unsigned Seed()
 {
     bool ok = false;
     const unsigned seed = qEnvironmentVariable("KUGELIX_LONG_GAME_SEED").toUInt(&ok);
-    return ok ? seed : std::random_device{}();
+    return ok ? seed : std::random_device {}();
 }
 
 // AddressSanitizer's runtime provides this when the test is built with it.
@@ -78,10 +78,14 @@ void DropExpectedWarnings(QtMsgType type, const QMessageLogContext &context, con
         previousHandler(type, context, message);
 }
 
-struct RecordEntry {
+struct RecordEntry
+{
     QByteArray name;
     QByteArray score;
-    bool operator==(const RecordEntry &other) const { return name == other.name && score == other.score; }
+    bool operator==(const RecordEntry &other) const
+    {
+        return name == other.name && score == other.score;
+    }
 };
 using RecordTable = std::array<RecordEntry, kRanks>;
 
@@ -107,15 +111,18 @@ void EnterResult(RecordTable &table, std::int64_t result, const RecordEntry &ent
 }
 
 // The main window's records table as the board window sees it: twenty labels.
-class RecordsLabels {
+class RecordsLabels
+{
 public:
     RecordsLabels()
     {
         for (int k = 0; k < kRanks; ++k) {
-            labels.names[k] = new toolkit::Label(&owner_, QStringLiteral("n%1").arg(k + 1), QRect(8, 16 * k, 65, 13),
+            labels.names[k] = new toolkit::Label(&owner_, QStringLiteral("n%1").arg(k + 1),
+                                                 QRect(8, 16 * k, 65, 13),
                                                  toolkit::Label::Sizing::Fixed, "???");
-            labels.scores[k] = new toolkit::Label(&owner_, QStringLiteral("s%1").arg(k + 1), QRect(72, 16 * k, 0, 13),
-                                                  toolkit::Label::Sizing::ToText, kDefaultScores[k]);
+            labels.scores[k] = new toolkit::Label(
+                    &owner_, QStringLiteral("s%1").arg(k + 1), QRect(72, 16 * k, 0, 13),
+                    toolkit::Label::Sizing::ToText, kDefaultScores[k]);
         }
     }
 
@@ -137,10 +144,10 @@ std::optional<Cell> CellUnder(QPoint point)
 {
     const int x = point.x() - 1;
     const int y = point.y() - 1;
-    if (x < 0 || y < 0 || x % kPitch >= kCellSide || y % kPitch >= kCellSide || x / kPitch >= kBoardSide
-        || y / kPitch >= kBoardSide)
+    if (x < 0 || y < 0 || x % kPitch >= kCellSide || y % kPitch >= kCellSide
+        || x / kPitch >= kBoardSide || y / kPitch >= kBoardSide)
         return std::nullopt;
-    return Cell{std::uint8_t(x / kPitch), std::uint8_t(y / kPitch)};
+    return Cell {std::uint8_t(x / kPitch), std::uint8_t(y / kPitch)};
 }
 
 int IndexOf(Cell cell)
@@ -153,7 +160,8 @@ int IndexOf(Cell cell)
 int LongestLineThrough(const BoardCells &board, int index, ColourCode colour)
 {
     const auto sameAt = [&](int x, int y) {
-        return x >= 0 && x < kBoardSide && y >= 0 && y < kBoardSide && board[CellIndex(x, y)] == colour;
+        return x >= 0 && x < kBoardSide && y >= 0 && y < kBoardSide
+                && board[CellIndex(x, y)] == colour;
     };
     int longest = 0;
     for (const QPoint step : {QPoint(0, 1), QPoint(1, 0), QPoint(1, 1), QPoint(-1, 1)}) {
@@ -169,7 +177,8 @@ int LongestLineThrough(const BoardCells &board, int index, ColourCode colour)
     return longest;
 }
 
-struct Snapshot {
+struct Snapshot
+{
     BoardCells board;
     bool holding;
     ColourCode held;
@@ -177,7 +186,8 @@ struct Snapshot {
     std::uint8_t gameActive;
 };
 
-struct Tally {
+struct Tally
+{
     int events = 0;
     int breaks = 0;
     int lifts = 0;
@@ -194,11 +204,20 @@ struct Tally {
 };
 
 enum class Event {
-    LeftPress, Move, LeftRelease, OtherButton, CancelCapture, ModalDialog,
-    RunsTick, CountdownTick, NewGame, Closing,
+    LeftPress,
+    Move,
+    LeftRelease,
+    OtherButton,
+    CancelCapture,
+    ModalDialog,
+    RunsTick,
+    CountdownTick,
+    NewGame,
+    Closing,
 };
 
-class LongGame {
+class LongGame
+{
 public:
     explicit LongGame(unsigned seed);
     ~LongGame() { Game().Rng.SetSourceForTesting(nullptr); }
@@ -240,7 +259,10 @@ private:
     QPoint PointOnBall();
     QPoint BestDropPoint();
     QPoint AnyPoint();
-    int Uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(events_); }
+    int Uniform(int low, int high)
+    {
+        return std::uniform_int_distribution<int>(low, high)(events_);
+    }
     bool Chance(double p) { return std::bernoulli_distribution(p)(events_); }
 
     RecordsLabels records_;
@@ -262,10 +284,14 @@ private:
     Tally tally_;
 };
 
-LongGame::LongGame(unsigned seed) : form_(records_.labels), events_(seed), draws_(seed ^ 0x9E3779B9u)
+LongGame::LongGame(unsigned seed)
+    : form_(records_.labels)
+    , events_(seed)
+    , draws_(seed ^ 0x9E3779B9u)
 {
-    Game().Rng.SetSourceForTesting(
-        [this](std::uint32_t n) { return std::uniform_int_distribution<std::uint32_t>(0, n - 1)(draws_); });
+    Game().Rng.SetSourceForTesting([this](std::uint32_t n) {
+        return std::uniform_int_distribution<std::uint32_t>(0, n - 1)(draws_);
+    });
     // The test ticks both timers itself, so that every tick is accounted for.
     form_.T->OnTimer = nullptr;
     form_.Timer1->OnTimer = nullptr;
@@ -314,9 +340,9 @@ Event LongGame::PickEvent()
     if (Game().GameActive == 0 && Chance(0.03))
         return Chance(0.1) ? Event::Closing : Event::NewGame;
     static constexpr std::pair<Event, int> kWeightsPer10000[] = {
-        {Event::LeftPress, 2000},   {Event::Move, 2500},          {Event::OtherButton, 1000},
-        {Event::CancelCapture, 200}, {Event::RunsTick, 1800},      {Event::CountdownTick, 2490},
-        {Event::NewGame, 2},         {Event::Closing, 3},          {Event::ModalDialog, 5},
+            {Event::LeftPress, 2000},    {Event::Move, 2500},     {Event::OtherButton, 1000},
+            {Event::CancelCapture, 200}, {Event::RunsTick, 1800}, {Event::CountdownTick, 2490},
+            {Event::NewGame, 2},         {Event::Closing, 3},     {Event::ModalDialog, 5},
     };
     int roll = Uniform(0, 9999);
     Event event = Event::RunsTick;
@@ -337,16 +363,26 @@ Event LongGame::PickEvent()
 void LongGame::Perform(Event event)
 {
     switch (event) {
-    case Event::LeftPress: return LeftPress();
-    case Event::Move: return Move();
-    case Event::LeftRelease: return LeftRelease();
-    case Event::OtherButton: return OtherButton();
-    case Event::CancelCapture: return CancelCapture();
-    case Event::ModalDialog: return ModalDialog();
-    case Event::RunsTick: return RunsTick();
-    case Event::CountdownTick: return CountdownTick();
-    case Event::NewGame: return NewGame();
-    case Event::Closing: return Closing();
+    case Event::LeftPress:
+        return LeftPress();
+    case Event::Move:
+        return Move();
+    case Event::LeftRelease:
+        return LeftRelease();
+    case Event::OtherButton:
+        return OtherButton();
+    case Event::CancelCapture:
+        return CancelCapture();
+    case Event::ModalDialog:
+        return ModalDialog();
+    case Event::RunsTick:
+        return RunsTick();
+    case Event::CountdownTick:
+        return CountdownTick();
+    case Event::NewGame:
+        return NewGame();
+    case Event::Closing:
+        return Closing();
     }
 }
 
@@ -443,7 +479,8 @@ void LongGame::LeftPress()
     BoardCells expected = before.board;
     expected[IndexOf(*cell)] = kEmpty;
     Expect(Game().Board == expected, "lifting a ball changed more than its cell");
-    Expect(Game().DragColor == before.board[IndexOf(*cell)], "the held colour is not the lifted ball's");
+    Expect(Game().DragColor == before.board[IndexOf(*cell)],
+           "the held colour is not the lifted ball's");
     origin_ = *cell;
     pressPoint_ = point;
     Expect(form_.cur->pos() == OriginPosition(), "the held ball does not start on its cell");
@@ -491,7 +528,8 @@ void LongGame::ToggleButton(Qt::MouseButton button)
     else
         QTest::mousePress(Window(), button, {}, point);
     down = !down;
-    Expect(Game().Board == before.board && Holding() == before.holding, "another button changed the game");
+    Expect(Game().Board == before.board && Holding() == before.holding,
+           "another button changed the game");
 }
 
 // What a capture cancelled by the window system raises: a release at (-1, -1)
@@ -500,7 +538,8 @@ void LongGame::CancelCapture()
 {
     eventName_ = "cancelled capture";
     const Snapshot before = Take();
-    auto *image = form_.a[before.holding ? ImageNumber(origin_.x, origin_.y) : Uniform(0, kCellCount - 1)];
+    auto *image =
+            form_.a[before.holding ? ImageNumber(origin_.x, origin_.y) : Uniform(0, kCellCount - 1)];
     QEvent cancel(Chance(0.5) ? QEvent::WindowBlocked : QEvent::WindowDeactivate);
     QCoreApplication::sendEvent(image, &cancel);
     CheckCancelled(before, "a cancel without a held ball changed the board");
@@ -532,8 +571,10 @@ void LongGame::RunsTick()
     }
     expectedScore_ += points;
     Expect(Game().Board == expected, "the runs tick cleared other cells than the runs");
-    Expect(Game().Bonus == std::uint8_t(before.bonus + points), "the bonus did not grow by the points");
-    Expect(form_.dop_->Caption() == toolkit::IntToStr(Game().Bonus), "the bonus label is not the bonus");
+    Expect(Game().Bonus == std::uint8_t(before.bonus + points),
+           "the bonus did not grow by the points");
+    Expect(form_.dop_->Caption() == toolkit::IntToStr(Game().Bonus),
+           "the bonus label is not the bonus");
     const bool over = NoRoomForBatch(before.board, Game().SpawnCount);
     Expect(Game().GameActive == (over ? 0 : before.gameActive), "the game ended at the wrong time");
 }
@@ -544,7 +585,8 @@ void LongGame::CountdownTick()
     const Snapshot before = Take();
     form_.TTimer();
     if (before.gameActive == 0)
-        Expect(Game().Board == before.board && !form_.T->Enabled(), "the countdown ran after the game");
+        Expect(Game().Board == before.board && !form_.T->Enabled(),
+               "the countdown ran after the game");
     else
         CheckBatch(before.board, Game().SpawnCount, "the countdown placed more than a batch");
 }
@@ -571,7 +613,8 @@ void LongGame::Closing()
     const QByteArray scoreText = form_.score->Caption();
     std::optional<QByteArray> typed;
     if (Chance(0.8))
-        typed = toolkit::ToCp1251(QString::fromUtf8(Chance(0.5) ? "Игрок %1" : "Player %1").arg(Uniform(0, 999)));
+        typed = toolkit::ToCp1251(
+                QString::fromUtf8(Chance(0.5) ? "Игрок %1" : "Player %1").arg(Uniform(0, 999)));
     const QByteArray name = typed.value_or(Game().PlayerName);
     AnswerPromptWhenShown(typed);
     form_.close();
@@ -582,7 +625,8 @@ void LongGame::Closing()
         ++tally_.cancels;
     }
     EnterResult(expectedRecords_, result, {name, scoreText});
-    Expect(records_.Table() == expectedRecords_, "the records table is not the one the result makes");
+    Expect(records_.Table() == expectedRecords_,
+           "the records table is not the one the result makes");
     Expect(Game().PlayerName == name, "the player's name is not the answer");
     Expect(form_.isHidden() && !form_.T->Enabled(), "the closed window is still running");
     ++tally_.closings;
@@ -643,23 +687,27 @@ void LongGame::CheckLetGo(const Snapshot &before, QPoint point)
         tally_.originsReplaced += before.board[IndexOf(origin_)] != kEmpty;
         expected[IndexOf(origin_)] = before.held;
         ++tally_.returns;
-        Expect(Game().Board == expected && Game().Bonus == before.bonus, "the returned ball was lost or doubled");
+        Expect(Game().Board == expected && Game().Bonus == before.bonus,
+               "the returned ball was lost or doubled");
         return;
     }
     expected[IndexOf(drop)] = before.held;
     if (drop == origin_) {
         ++tally_.returns;
-        Expect(Game().Board == expected && Game().Bonus == before.bonus, "the ball put back was lost or doubled");
+        Expect(Game().Board == expected && Game().Bonus == before.bonus,
+               "the ball put back was lost or doubled");
         return;
     }
     ++tally_.landings;
     if (before.bonus != 0) {
         Expect(Game().Board == expected, "a move paid by the bonus changed other cells");
-        Expect(Game().Bonus == before.bonus - 1 && Game().CountdownStep == 0, "the bonus did not pay for the move");
+        Expect(Game().Bonus == before.bonus - 1 && Game().CountdownStep == 0,
+               "the bonus did not pay for the move");
         return;
     }
     // A batch on a board the game has ended on stops after its first attempt.
-    CheckBatch(expected, before.gameActive != 0 ? Game().SpawnCount : 1, "a move brought more than a batch");
+    CheckBatch(expected, before.gameActive != 0 ? Game().SpawnCount : 1,
+               "a move brought more than a batch");
 }
 
 // Only empty cells may have changed, each to a colour of the level, at most
@@ -684,10 +732,14 @@ void LongGame::CheckBatch(const BoardCells &expected, int maxBalls, const char *
 void LongGame::CheckNewGame()
 {
     const GameState &game = Game();
-    const int balls = int(std::count_if(game.Board.begin(), game.Board.end(), [](ColourCode c) { return c != kEmpty; }));
-    Expect(!Holding() && balls >= 1 && balls <= game.SpawnCount, "a new game did not start with its first balls");
-    Expect(game.SpawnCount == SpawnCountForLevel(std::uint8_t(level_)), "the batch size is not the level's");
-    Expect(game.GameActive == 1 && game.Bonus == 0 && form_.T->Enabled(), "the new game is not running");
+    const int balls = int(std::count_if(game.Board.begin(), game.Board.end(),
+                                        [](ColourCode c) { return c != kEmpty; }));
+    Expect(!Holding() && balls >= 1 && balls <= game.SpawnCount,
+           "a new game did not start with its first balls");
+    Expect(game.SpawnCount == SpawnCountForLevel(std::uint8_t(level_)),
+           "the batch size is not the level's");
+    Expect(game.GameActive == 1 && game.Bonus == 0 && form_.T->Enabled(),
+           "the new game is not running");
     Expect(form_.score->Caption() == "0", "the new game's score is not 0");
     expectedScore_ = 0;
     ++tally_.games;
@@ -716,7 +768,7 @@ void LongGame::CheckAlways()
     }
     if (Holding()) {
         Expect(!form_.cur->isHidden() && Game().DragColor >= 1 && Game().DragColor <= 8
-                   && form_.cur->GetPicture() == form_.C[Game().DragColor]->GetPicture(),
+                       && form_.cur->GetPicture() == form_.C[Game().DragColor]->GetPicture(),
                "the held ball is not shown in its colour");
     }
 }
@@ -737,9 +789,9 @@ QPoint CellCentre(int x, int y)
 // A board window showing a game with one ball, of colour 1, at (5, 5).
 std::unique_ptr<TForm2> WindowWithOneBall()
 {
-    Game() = GameState{};
+    Game() = GameState {};
     Game().Rng.SetSourceForTesting([](std::uint32_t) { return 0u; });
-    auto form = std::make_unique<TForm2>(RecordLabels{});
+    auto form = std::make_unique<TForm2>(RecordLabels {});
     form->T->OnTimer = nullptr;
     form->Timer1->OnTimer = nullptr;
     form->show();
@@ -750,7 +802,8 @@ std::unique_ptr<TForm2> WindowWithOneBall()
 
 } // namespace
 
-class LongGameTest : public QObject {
+class LongGameTest : public QObject
+{
     Q_OBJECT
 private slots:
     void randomEventsKeepTheGameWhole();
@@ -765,22 +818,24 @@ void LongGameTest::randomEventsKeepTheGameWhole()
     const unsigned seed = Seed();
     std::printf("long-game: seed %u\n", seed);
     previousHandler = qInstallMessageHandler(DropExpectedWarnings);
-    Game() = GameState{};
+    Game() = GameState {};
     LongGame game(seed);
     QVERIFY(game.Start());
     game.Play(events);
     qInstallMessageHandler(previousHandler);
 
     const Tally &tally = game.tally();
-    std::printf("long-game: %d lifts, %d landings, %d returns (%d over a batch's ball), %d cancelled, "
-                "%d balls placed, %d runs cleared, %d games, %d closings\n",
-                tally.lifts, tally.landings, tally.returns, tally.originsReplaced, tally.cancels,
-                tally.ballsPlaced, tally.runsCleared, tally.games, tally.closings);
-    std::printf("long-game: %s %ld kB at 10%%, %ld kB at the end\n", MemoryMeasure(), tally.memoryAtTenth,
-                tally.memoryAtEnd);
+    std::printf(
+            "long-game: %d lifts, %d landings, %d returns (%d over a batch's ball), %d cancelled, "
+            "%d balls placed, %d runs cleared, %d games, %d closings\n",
+            tally.lifts, tally.landings, tally.returns, tally.originsReplaced, tally.cancels,
+            tally.ballsPlaced, tally.runsCleared, tally.games, tally.closings);
+    std::printf("long-game: %s %ld kB at 10%%, %ld kB at the end\n", MemoryMeasure(),
+                tally.memoryAtTenth, tally.memoryAtEnd);
     std::printf("long-game: %d events, %d invariant breaks\n", tally.events, tally.breaks);
     QVERIFY2(tally.lifts > 0 && tally.landings > 0, "no ball was ever moved");
-    QVERIFY2(tally.memoryAtEnd - tally.memoryAtTenth <= kMemorySlackKilobytes, "memory grew during the game");
+    QVERIFY2(tally.memoryAtEnd - tally.memoryAtTenth <= kMemorySlackKilobytes,
+             "memory grew during the game");
     QCOMPARE(tally.breaks, 0);
 }
 

@@ -27,10 +27,11 @@ const QByteArray kDefaultFile = "???\r\n160\r\n???\r\n80\r\n???\r\n40\r\n???\r\n
 
 // One run of the program from its start in an empty folder: the main window,
 // shown, and the hidden board window.
-struct Session {
+struct Session
+{
     explicit Session(const std::optional<RecordEntries> &records = std::nullopt)
-        : folder(records ? std::optional<QByteArray>(SerializeRecords(*records)) : std::nullopt),
-          form2(form1.Records())
+        : folder(records ? std::optional<QByteArray>(SerializeRecords(*records)) : std::nullopt)
+        , form2(form1.Records())
     {
         form1.SetBoardWindow(&form2);
         form1.show();
@@ -110,7 +111,8 @@ QString Utf8(const char *text)
 
 } // namespace
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public QObject
+{
     Q_OBJECT
 private slots:
     void init();
@@ -130,7 +132,7 @@ private slots:
 
 void MainWindowTest::init()
 {
-    Game() = GameState{};
+    Game() = GameState {};
 }
 
 void MainWindowTest::windowAndGroupBox()
@@ -175,8 +177,8 @@ void MainWindowTest::recordLabels_data()
     QTest::addColumn<int>("rank");
     QTest::addColumn<QColor>("scoreColour");
 
-    const QColor colours[kRanks] = {{0, 255, 0},     {0, 128, 0},     {128, 128, 0},   {0, 128, 128},
-                                    {128, 0, 0},     {255, 0, 0},     {255, 255, 255}, {192, 192, 192},
+    const QColor colours[kRanks] = {{0, 255, 0},     {0, 128, 0}, {128, 128, 0},   {0, 128, 128},
+                                    {128, 0, 0},     {255, 0, 0}, {255, 255, 255}, {192, 192, 192},
                                     {128, 128, 128}, {0, 0, 0}};
     for (int rank = 1; rank <= kRanks; ++rank)
         QTest::addRow("rank %d", rank) << rank << colours[rank - 1];
@@ -226,15 +228,33 @@ void MainWindowTest::namesAreCutScoresWiden()
 void MainWindowTest::startsWithTheDefaultsWithoutAFile()
 {
     Session session;
-    QCOMPARE(session.answerer.shown, QStringList{QStringLiteral("error Kugelix: File not found.")});
+    QCOMPARE(session.answerer.shown, QStringList {QStringLiteral("error Kugelix: File not found.")});
     QCOMPARE(session.Table(), DefaultTable());
     QCOMPARE(Game().PlayerName, QByteArray());
 }
 
 void MainWindowTest::loadsAFileTheProgramWrote()
 {
-    const RecordEntries saved = {"\xC0\xED\xED\xE0", "412", "Anna Berg", "377", "", "201", "Zoe", "150",
-                                 "Max", "99", "Ida", "42", "Ole", "17", "Pia", "8", "Ulf", "3", "Eve", "0"};
+    const RecordEntries saved = {"\xC0\xED\xED\xE0",
+                                 "412",
+                                 "Anna Berg",
+                                 "377",
+                                 "",
+                                 "201",
+                                 "Zoe",
+                                 "150",
+                                 "Max",
+                                 "99",
+                                 "Ida",
+                                 "42",
+                                 "Ole",
+                                 "17",
+                                 "Pia",
+                                 "8",
+                                 "Ulf",
+                                 "3",
+                                 "Eve",
+                                 "0"};
     Session session(saved);
     QCOMPARE(session.answerer.shown, QStringList());
     QCOMPARE(session.Table(), saved);
@@ -255,8 +275,10 @@ void MainWindowTest::showsMarkupFromAFileAsPlainText()
     QCOMPARE(name->ShownText(), QStringLiteral("<b>x</b>"));
     const QFontMetrics metrics = name->fontMetrics();
     const int inkRight = InkRight(*name);
-    QVERIFY2(inkRight > metrics.horizontalAdvance(QStringLiteral("<b>x</b")), qPrintable(QString::number(inkRight)));
-    QVERIFY2(inkRight <= metrics.horizontalAdvance(QStringLiteral("<b>x</b>")) + 1, qPrintable(QString::number(inkRight)));
+    QVERIFY2(inkRight > metrics.horizontalAdvance(QStringLiteral("<b>x</b")),
+             qPrintable(QString::number(inkRight)));
+    QVERIFY2(inkRight <= metrics.horizontalAdvance(QStringLiteral("<b>x</b>")) + 1,
+             qPrintable(QString::number(inkRight)));
     QCOMPARE(score->ShownText(), QStringLiteral("<i>9</i>"));
     QVERIFY(WidthFitsText(*score, QStringLiteral("<i>9</i>")));
 }
@@ -275,9 +297,10 @@ void MainWindowTest::aDifficultyButtonStartsAGameOnlyFromHidden()
 
     QCOMPARE(Game().Level, std::uint8_t(2));
     QVERIFY(session.form2.isVisible());
-    QCOMPARE(random.Ranges(), (std::vector<std::uint32_t>{8, 8, 6, 8, 8, 6}));
-    QCOMPARE(RowsOf(Game().Board), (QStringList{"........", "........", ".5......", "........",
-                                                "........", "........", "........", "......1."}));
+    QCOMPARE(random.Ranges(), (std::vector<std::uint32_t> {8, 8, 6, 8, 8, 6}));
+    QCOMPARE(RowsOf(Game().Board),
+             (QStringList {"........", "........", ".5......", "........", "........", "........",
+                           "........", "......1."}));
     QCOMPARE(Game().SpawnCount, std::uint8_t(2));
     QCOMPARE(Game().GameActive, std::uint8_t(1));
     QCOMPARE(session.form2.score->Caption(), QByteArray("0"));
@@ -293,7 +316,7 @@ void MainWindowTest::aDifficultyButtonStartsAGameOnlyFromHidden()
     QCOMPARE(Game().Board, board);
     QCOMPARE(Game().SpawnCount, std::uint8_t(2));
     QCOMPARE(session.form2.score->Caption(), QByteArray("37"));
-    QCOMPARE(session.answerer.shown, QStringList{QStringLiteral("error Kugelix: File not found.")});
+    QCOMPARE(session.answerer.shown, QStringList {QStringLiteral("error Kugelix: File not found.")});
 }
 
 // A records file that is a folder with something in it cannot be replaced, not
@@ -309,8 +332,9 @@ void MainWindowTest::closingSavesAndOnlyThenEndsTheProgram()
 
     QVERIFY(!session.form1.close());
 
-    QCOMPARE(session.answerer.shown, (QStringList{QStringLiteral("error Kugelix: File not found."),
-                                                  QStringLiteral("error Kugelix: I/O error 21.")}));
+    QCOMPARE(session.answerer.shown,
+             (QStringList {QStringLiteral("error Kugelix: File not found."),
+                           QStringLiteral("error Kugelix: I/O error 21.")}));
     QVERIFY(session.form1.isVisible());
     QVERIFY(!toolkit::Application::Terminated());
     QCOMPARE(session.Table(), DefaultTable());

@@ -7,7 +7,8 @@
 
 // Drag-and-drop moves driven through the window, as real input arrives, so that
 // the pointer capture of the pressed cell image is the toolkit's own.
-class MovesTest : public QObject {
+class MovesTest : public QObject
+{
     Q_OBJECT
 private slots:
     void init();
@@ -61,11 +62,11 @@ private:
 
 void MovesTest::init()
 {
-    Game() = GameState{};
-    form_ = std::make_unique<TForm2>(RecordLabels{});
+    Game() = GameState {};
+    form_ = std::make_unique<TForm2>(RecordLabels {});
     form_->Timer1->SetEnabled(false);
     // The new game's one ball goes to (0, 0) in red; later draws are scripted per test.
-    random_ = std::make_unique<ScriptedRandom>(std::vector<std::uint32_t>{0, 0, 0});
+    random_ = std::make_unique<ScriptedRandom>(std::vector<std::uint32_t> {0, 0, 0});
     random_->Install(Game());
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
@@ -104,10 +105,14 @@ void MovesTest::releases_data()
     QTest::newRow("over an occupied cell") << CellCentre(4, 4) << QPoint(2, 3) << false;
     QTest::newRow("over the countdown dots") << QPoint(284, 100) << QPoint(2, 3) << false;
     QTest::newRow("over the labels") << QPoint(100, 300) << QPoint(2, 3) << false;
-    QTest::newRow("34 px left of the window is column 0") << QPoint(-34, 17 + 35 * 6) << QPoint(0, 6) << true;
-    QTest::newRow("35 px left of the window is off the board") << QPoint(-35, 17 + 35 * 6) << QPoint(2, 3) << false;
-    QTest::newRow("on a grid line: the cell to its right") << QPoint(35 * 6, 17 + 35 * 1) << QPoint(6, 1) << true;
-    QTest::newRow("far off the board wraps onto it") << QPoint(8960 + 17, 17) << QPoint(0, 0) << true;
+    QTest::newRow("34 px left of the window is column 0")
+            << QPoint(-34, 17 + 35 * 6) << QPoint(0, 6) << true;
+    QTest::newRow("35 px left of the window is off the board")
+            << QPoint(-35, 17 + 35 * 6) << QPoint(2, 3) << false;
+    QTest::newRow("on a grid line: the cell to its right")
+            << QPoint(35 * 6, 17 + 35 * 1) << QPoint(6, 1) << true;
+    QTest::newRow("far off the board wraps onto it")
+            << QPoint(8960 + 17, 17) << QPoint(0, 0) << true;
 }
 
 void MovesTest::releases()
@@ -260,7 +265,8 @@ void MovesTest::gameEndingDuringAHoldAllowsOneAttempt()
 }
 
 // Counts what is repainted of the board background, which lies under everything.
-class PaintRecorder : public QObject {
+class PaintRecorder : public QObject
+{
 public:
     bool eventFilter(QObject *, QEvent *event) override
     {

@@ -23,16 +23,17 @@ constexpr QRgb kIconBlue = qRgb(0, 92, 148);
 constexpr int kCornerRun[kSquare] = {11, 9, 7, 6, 5, 4, 3, 2, 2, 1, 1, 0, 0, 0, 0, 0, 0,
                                      0,  0, 0, 0, 0, 0, 1, 1, 2, 2, 3, 4, 5, 6, 7, 9, 11};
 
-struct BallColours {
+struct BallColours
+{
     QRgb full;
     QRgb core;
 };
 
 constexpr BallColours kBallColours[] = {
-    {qRgb(238, 2, 2), qRgb(51, 0, 0)},       {qRgb(243, 243, 4), qRgb(51, 51, 0)},
-    {qRgb(2, 242, 2), qRgb(0, 51, 0)},       {qRgb(2, 2, 240), qRgb(1, 1, 50)},
-    {qRgb(249, 115, 2), qRgb(28, 8, 0)},     {qRgb(18, 243, 248), qRgb(17, 44, 45)},
-    {qRgb(188, 161, 85), qRgb(42, 40, 31)},  {qRgb(158, 5, 153), qRgb(49, 1, 47)},
+        {qRgb(238, 2, 2), qRgb(51, 0, 0)},      {qRgb(243, 243, 4), qRgb(51, 51, 0)},
+        {qRgb(2, 242, 2), qRgb(0, 51, 0)},      {qRgb(2, 2, 240), qRgb(1, 1, 50)},
+        {qRgb(249, 115, 2), qRgb(28, 8, 0)},    {qRgb(18, 243, 248), qRgb(17, 44, 45)},
+        {qRgb(188, 161, 85), qRgb(42, 40, 31)}, {qRgb(158, 5, 153), qRgb(49, 1, 47)},
 };
 
 QString Suffix(int scale)
@@ -103,7 +104,6 @@ int Lightness(QRgb c)
     return qRed(c) + qGreen(c) + qBlue(c);
 }
 
-
 void AddBallRows()
 {
     QTest::addColumn<int>("code");
@@ -116,7 +116,8 @@ void AddBallRows()
 
 } // namespace
 
-class TestPictures : public QObject {
+class TestPictures : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -220,8 +221,11 @@ void TestPictures::everySquareHasTheTealCornerRuns()
         for (int x = 0; x < kSquare; ++x)
             total += board.pixel(origin.x() + x, y) == kTeal;
         const QString where = QStringLiteral("square at (%1, %2): %3 + %4 of %5 teal")
-                                  .arg(origin.x()).arg(origin.y())
-                                  .arg(leading).arg(trailing).arg(total);
+                                      .arg(origin.x())
+                                      .arg(origin.y())
+                                      .arg(leading)
+                                      .arg(trailing)
+                                      .arg(total);
         QVERIFY2(leading == run && trailing == run && total == 2 * run, qPrintable(where));
     }
 }

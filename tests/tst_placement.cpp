@@ -6,7 +6,8 @@
 
 // The three placements of balls: the first balls of a game, the batch after a
 // move and the batch when the countdown runs out (the last two share SpawnBalls).
-class PlacementTest : public QObject {
+class PlacementTest : public QObject
+{
     Q_OBJECT
 private slots:
     void init();
@@ -25,7 +26,7 @@ private slots:
 
 void PlacementTest::init()
 {
-    Game() = GameState{};
+    Game() = GameState {};
 }
 
 void PlacementTest::newGameFollowsTheLevel_data()
@@ -44,7 +45,7 @@ void PlacementTest::newGameFollowsTheLevel()
 {
     QFETCH(int, level);
     QFETCH(int, spawnCount);
-    TForm2 form{RecordLabels{}};
+    TForm2 form {RecordLabels {}};
     Game().Level = std::uint8_t(level);
     // Distinct cells, and the highest colour the level allows.
     std::vector<std::uint32_t> draws;
@@ -68,7 +69,7 @@ void PlacementTest::newGameFollowsTheLevel()
 
 void PlacementTest::initialDrawsMayHitTheSameCell()
 {
-    TForm2 form{RecordLabels{}};
+    TForm2 form {RecordLabels {}};
     Game().Level = 4;
     ScriptedRandom random({3, 3, 0, 5, 1, 1, 3, 3, 6});
     random.Install(Game());
@@ -81,7 +82,7 @@ void PlacementTest::initialDrawsMayHitTheSameCell()
 
 void PlacementTest::newGameResetsScoreAndBonusButNotTheCountdown()
 {
-    TForm2 form{RecordLabels{}};
+    TForm2 form {RecordLabels {}};
     form.Timer1->SetEnabled(false);
     for (std::uint8_t x = 0; x < kBoardSide; ++x)
         form.SetCell(x, 4, 5);
@@ -111,7 +112,7 @@ void PlacementTest::spawnDrawsColourOnlyForEmptyCells()
     random.Install(game);
     BoardOnly cells(game);
     QCOMPARE(SpawnBalls(game, cells), SpawnOutcome::Completed);
-    QCOMPARE(random.Ranges(), (std::vector<std::uint32_t>{8, 8, 8, 8, 8, 8, 4, 8, 8, 4}));
+    QCOMPARE(random.Ranges(), (std::vector<std::uint32_t> {8, 8, 8, 8, 8, 8, 4, 8, 8, 4}));
     QCOMPARE(game.Board[CellIndex(2, 2)], ColourCode(1));
     QCOMPARE(game.Board[CellIndex(6, 3)], ColourCode(2));
     QCOMPARE(cells.writes, 2);
@@ -123,7 +124,8 @@ void PlacementTest::spawnFillsExactlyTheEmptyCellsLeft()
     game.SpawnCount = 3;
     game.GameActive = 1;
     game.Board.fill(1);
-    game.Board[CellIndex(0, 0)] = game.Board[CellIndex(4, 2)] = game.Board[CellIndex(7, 7)] = kEmpty;
+    game.Board[CellIndex(0, 0)] = game.Board[CellIndex(4, 2)] = game.Board[CellIndex(7, 7)] =
+            kEmpty;
     BoardOnly cells(game);
     QCOMPARE(SpawnBalls(game, cells), SpawnOutcome::Completed);
     QCOMPARE(BallCount(game.Board), kCellCount);

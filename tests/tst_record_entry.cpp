@@ -53,9 +53,11 @@ QByteArray RecordsFile(const QByteArrayList &names, const QByteArrayList &scores
 
 // One run of the program: the main window has loaded the records file with the
 // names N1 to N10 and the given scores, and the board window shows a game.
-struct Session {
+struct Session
+{
     explicit Session(const QByteArrayList &scores)
-        : folder(RecordsFile(kFileNames, scores)), form2(form1.Records())
+        : folder(RecordsFile(kFileNames, scores))
+        , form2(form1.Records())
     {
         form1.SetBoardWindow(&form2);
         form1.show();
@@ -90,7 +92,8 @@ QByteArrayList Names(const Session &session)
 
 Q_DECLARE_METATYPE(ModalAnswerer::Reply)
 
-class RecordEntryTest : public QObject {
+class RecordEntryTest : public QObject
+{
     Q_OBJECT
 private slots:
     void init();
@@ -105,7 +108,7 @@ private slots:
 
 void RecordEntryTest::init()
 {
-    Game() = GameState{};
+    Game() = GameState {};
 }
 
 void RecordEntryTest::entersAtTheFirstRankBeaten_data()
@@ -118,32 +121,41 @@ void RecordEntryTest::entersAtTheFirstRankBeaten_data()
     const QByteArrayList &d = kDefaultScores;
     const QByteArrayList steps = {"160", "80", "40", "20", "10", "5", "4", "3", "2", "1"};
     QTest::newRow("200 beats rank 1")
-        << d << QByteArray("200") << QByteArrayList{"200", "160", "80", "40", "20", "10", "5", "0", "0", "0"} << 1;
+            << d << QByteArray("200")
+            << QByteArrayList {"200", "160", "80", "40", "20", "10", "5", "0", "0", "0"} << 1;
     QTest::newRow("160 equals rank 1, enters rank 2")
-        << d << QByteArray("160") << QByteArrayList{"160", "160", "80", "40", "20", "10", "5", "0", "0", "0"} << 2;
+            << d << QByteArray("160")
+            << QByteArrayList {"160", "160", "80", "40", "20", "10", "5", "0", "0", "0"} << 2;
     QTest::newRow("80 equals rank 2, enters rank 3")
-        << d << QByteArray("80") << QByteArrayList{"160", "80", "80", "40", "20", "10", "5", "0", "0", "0"} << 3;
+            << d << QByteArray("80")
+            << QByteArrayList {"160", "80", "80", "40", "20", "10", "5", "0", "0", "0"} << 3;
     QTest::newRow("21 beats rank 4")
-        << d << QByteArray("21") << QByteArrayList{"160", "80", "40", "21", "20", "10", "5", "0", "0", "0"} << 4;
+            << d << QByteArray("21")
+            << QByteArrayList {"160", "80", "40", "21", "20", "10", "5", "0", "0", "0"} << 4;
     QTest::newRow("0012 beats rank 5 and keeps its text")
-        << d << QByteArray("0012") << QByteArrayList{"160", "80", "40", "20", "0012", "10", "5", "0", "0", "0"} << 5;
+            << d << QByteArray("0012")
+            << QByteArrayList {"160", "80", "40", "20", "0012", "10", "5", "0", "0", "0"} << 5;
     QTest::newRow("6 beats rank 6")
-        << d << QByteArray("6") << QByteArrayList{"160", "80", "40", "20", "10", "6", "5", "0", "0", "0"} << 6;
+            << d << QByteArray("6")
+            << QByteArrayList {"160", "80", "40", "20", "10", "6", "5", "0", "0", "0"} << 6;
     QTest::newRow("1 beats rank 7")
-        << d << QByteArray("1") << QByteArrayList{"160", "80", "40", "20", "10", "5", "1", "0", "0", "0"} << 7;
+            << d << QByteArray("1")
+            << QByteArrayList {"160", "80", "40", "20", "10", "5", "1", "0", "0", "0"} << 7;
     QTest::newRow("0 beats nothing") << d << QByteArray("0") << d << 0;
     QTest::newRow("4 equals rank 7, enters rank 8")
-        << steps << QByteArray("4") << QByteArrayList{"160", "80", "40", "20", "10", "5", "4", "4", "3", "2"} << 8;
+            << steps << QByteArray("4")
+            << QByteArrayList {"160", "80", "40", "20", "10", "5", "4", "4", "3", "2"} << 8;
     QTest::newRow("3 equals rank 8, enters rank 9")
-        << steps << QByteArray("3") << QByteArrayList{"160", "80", "40", "20", "10", "5", "4", "3", "3", "2"} << 9;
+            << steps << QByteArray("3")
+            << QByteArrayList {"160", "80", "40", "20", "10", "5", "4", "3", "3", "2"} << 9;
     QTest::newRow("2 equals rank 9, enters rank 10")
-        << steps << QByteArray("2") << QByteArrayList{"160", "80", "40", "20", "10", "5", "4", "3", "2", "2"} << 10;
+            << steps << QByteArray("2")
+            << QByteArrayList {"160", "80", "40", "20", "10", "5", "4", "3", "2", "2"} << 10;
     QTest::newRow("1 equals rank 10, beats nothing") << steps << QByteArray("1") << steps << 0;
     QTest::newRow("50 enters above an empty rank 5 text, which moves down")
-        << WithScore(d, 5, "") << QByteArray("50")
-        << QByteArrayList{"160", "80", "50", "40", "20", "", "5", "0", "0", "0"} << 3;
-    QTest::newRow("0 beats -5 at rank 10")
-        << WithScore(d, 10, "-5") << QByteArray("0") << d << 10;
+            << WithScore(d, 5, "") << QByteArray("50")
+            << QByteArrayList {"160", "80", "50", "40", "20", "", "5", "0", "0", "0"} << 3;
+    QTest::newRow("0 beats -5 at rank 10") << WithScore(d, 10, "-5") << QByteArray("0") << d << 10;
 }
 
 void RecordEntryTest::entersAtTheFirstRankBeaten()
@@ -158,11 +170,11 @@ void RecordEntryTest::entersAtTheFirstRankBeaten()
 
     QVERIFY(session.form2.close());
 
-    QCOMPARE(session.answerer.shown, QStringList{QStringLiteral("prompt")});
+    QCOMPARE(session.answerer.shown, QStringList {QStringLiteral("prompt")});
     QVERIFY(session.answerer.allModal);
-    QCOMPARE(session.answerer.promptCaptions, QStringList{QString::fromUtf8("Игрок")});
-    QCOMPARE(session.answerer.promptTexts, QStringList{QString::fromUtf8("Введите ваше имя")});
-    QCOMPARE(session.answerer.promptDefaults, QStringList{QString::fromUtf8("Игрок")});
+    QCOMPARE(session.answerer.promptCaptions, QStringList {QString::fromUtf8("Игрок")});
+    QCOMPARE(session.answerer.promptTexts, QStringList {QString::fromUtf8("Введите ваше имя")});
+    QCOMPARE(session.answerer.promptDefaults, QStringList {QString::fromUtf8("Игрок")});
     QTEST(Scores(session), "scoresAfter");
     QCOMPARE(Names(session), NamesAfterEntry(entryRank, "Eve"));
     QCOMPARE(Game().PlayerName, QByteArray("Eve"));
@@ -179,13 +191,18 @@ void RecordEntryTest::theAnswerIsTheName_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QByteArray>("name");
 
-    QTest::newRow("OK takes the typed name") << Reply::Ok << QStringLiteral("Eve") << QByteArray("Eve");
+    QTest::newRow("OK takes the typed name")
+            << Reply::Ok << QStringLiteral("Eve") << QByteArray("Eve");
     QTest::newRow("OK takes Cyrillic as Windows-1251")
-        << Reply::Ok << QString::fromUtf8("Анна") << QByteArray("\xC0\xED\xED\xE0");
-    QTest::newRow("OK on an emptied field gives an empty name") << Reply::Ok << QString() << QByteArray();
-    QTest::newRow("Cancel keeps the name") << Reply::Cancel << QStringLiteral("Eve") << QByteArray("Zed");
-    QTest::newRow("Esc keeps the name") << Reply::Escape << QStringLiteral("Eve") << QByteArray("Zed");
-    QTest::newRow("closing the box keeps the name") << Reply::CloseBox << QStringLiteral("Eve") << QByteArray("Zed");
+            << Reply::Ok << QString::fromUtf8("Анна") << QByteArray("\xC0\xED\xED\xE0");
+    QTest::newRow("OK on an emptied field gives an empty name")
+            << Reply::Ok << QString() << QByteArray();
+    QTest::newRow("Cancel keeps the name")
+            << Reply::Cancel << QStringLiteral("Eve") << QByteArray("Zed");
+    QTest::newRow("Esc keeps the name")
+            << Reply::Escape << QStringLiteral("Eve") << QByteArray("Zed");
+    QTest::newRow("closing the box keeps the name")
+            << Reply::CloseBox << QStringLiteral("Eve") << QByteArray("Zed");
 }
 
 void RecordEntryTest::theAnswerIsTheName()
@@ -200,7 +217,7 @@ void RecordEntryTest::theAnswerIsTheName()
 
     QVERIFY(session.form2.close());
 
-    QCOMPARE(session.answerer.promptDefaults, QStringList{QStringLiteral("Zed")});
+    QCOMPARE(session.answerer.promptDefaults, QStringList {QStringLiteral("Zed")});
     QCOMPARE(Game().PlayerName, name);
     QCOMPARE(Names(session), NamesAfterEntry(1, name));
     QCOMPARE(Scores(session).first(), QByteArray("200"));
@@ -215,17 +232,23 @@ void RecordEntryTest::aBadScoreTextAbandonsTheClosing_data()
 
     const QString prompt = QStringLiteral("prompt");
     QTest::newRow("rank 1 a word: no prompt")
-        << WithScore(kDefaultScores, 1, "abc") << QByteArray("200")
-        << QStringList{QStringLiteral("error Kugelix: 'abc' is not a valid integer value.")} << kLoadedName;
+            << WithScore(kDefaultScores, 1, "abc") << QByteArray("200")
+            << QStringList {QStringLiteral("error Kugelix: 'abc' is not a valid integer value.")}
+            << kLoadedName;
     QTest::newRow("rank 1 with a trailing space: no prompt, even for 0")
-        << WithScore(kDefaultScores, 1, "160 ") << QByteArray("0")
-        << QStringList{QStringLiteral("error Kugelix: '160 ' is not a valid integer value.")} << kLoadedName;
+            << WithScore(kDefaultScores, 1, "160 ") << QByteArray("0")
+            << QStringList {QStringLiteral("error Kugelix: '160 ' is not a valid integer value.")}
+            << kLoadedName;
     QTest::newRow("rank 5 empty, 3 reaches it after the prompt")
-        << WithScore(kDefaultScores, 5, "") << QByteArray("3")
-        << QStringList{prompt, QStringLiteral("error Kugelix: '' is not a valid integer value.")} << QByteArray("Eve");
+            << WithScore(kDefaultScores, 5, "") << QByteArray("3")
+            << QStringList {prompt,
+                            QStringLiteral("error Kugelix: '' is not a valid integer value.")}
+            << QByteArray("Eve");
     QTest::newRow("rank 10 a word, 0 reaches it after the prompt")
-        << WithScore(kDefaultScores, 10, "x") << QByteArray("0")
-        << QStringList{prompt, QStringLiteral("error Kugelix: 'x' is not a valid integer value.")} << QByteArray("Eve");
+            << WithScore(kDefaultScores, 10, "x") << QByteArray("0")
+            << QStringList {prompt,
+                            QStringLiteral("error Kugelix: 'x' is not a valid integer value.")}
+            << QByteArray("Eve");
 }
 
 // Every further closing runs the handler again from the start and fails again.
@@ -275,11 +298,11 @@ void RecordEntryTest::aHeldBallIsBackOnItsCellWhenThePromptOpens()
     QVERIFY(session.form2.close());
     QTest::mouseRelease(session.form2.windowHandle(), Qt::LeftButton, {}, onBall);
 
-    QCOMPARE(session.answerer.shown, QStringList{QStringLiteral("prompt")});
+    QCOMPARE(session.answerer.shown, QStringList {QStringLiteral("prompt")});
     QCOMPARE(onCellDuringPrompt, ColourCode(1));
     QCOMPARE(curTagDuringPrompt, 0);
     QVERIFY(!curShownDuringPrompt);
-    BoardCells expected{};
+    BoardCells expected {};
     expected[CellIndex(2, 3)] = 1;
     QCOMPARE(Game().Board, expected);
 }

@@ -1,7 +1,7 @@
 #include "app/records_file.h"
 
-#include "toolkit/error.h"
 #include "pipe_io.h"
+#include "toolkit/error.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,9 +78,13 @@ RecordEntries DefaultTable()
 // A filled table with spaces, 8-bit Cyrillic and one empty name.
 QByteArrayList SampleLines()
 {
-    return {"Anna Berg", "412", "\xC8\xE3\xF0\xEE\xEA", "377", "", "201",
-            "Zoe", "150", "Max", "99", "Ida", "42", "Ole", "17", "Pia", "8",
-            "Ulf", "3", "Eve", "0"};
+    return {"Anna Berg", "412", "\xC8\xE3\xF0\xEE\xEA",
+            "377",       "",    "201",
+            "Zoe",       "150", "Max",
+            "99",        "Ida", "42",
+            "Ole",       "17",  "Pia",
+            "8",         "Ulf", "3",
+            "Eve",       "0"};
 }
 
 QByteArray HighBytes()
@@ -91,7 +95,7 @@ QByteArray HighBytes()
     return bytes;
 }
 
-template <class Action>
+template<class Action>
 QString ThrownMessage(Action &&action)
 {
     try {
@@ -105,7 +109,7 @@ QString ThrownMessage(Action &&action)
 QStringList FilesBeside(const QByteArray &path)
 {
     return QDir(QFileInfo(QString::fromLocal8Bit(path)).absolutePath())
-        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
 QByteArray ReadFile(const QByteArray &path)
@@ -117,11 +121,12 @@ QByteArray ReadFile(const QByteArray &path)
 bool GiveToSaver(const QByteArray &path, mode_t mode)
 {
     return ::chown(path.constData(), SaverUid(), SaverGid()) == 0
-        && ::chmod(path.constData(), mode) == 0;
+            && ::chmod(path.constData(), mode) == 0;
 }
 
 // A temporary folder owned by the saving identity, reachable through /tmp.
-class RecordsFolder {
+class RecordsFolder
+{
 public:
     RecordsFolder() { ok_ = dir_.isValid() && GiveToSaver(Path(), 0755); }
     // Lets the folder be removed even when a failed check left it read-only.
@@ -135,7 +140,7 @@ public:
     {
         QFile file(QString::fromLocal8Bit(Path(name)));
         return ok_ && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()
-            && file.flush() && GiveToSaver(Path(name), 0644);
+                && file.flush() && GiveToSaver(Path(name), 0644);
     }
 
 private:
@@ -143,11 +148,11 @@ private:
     bool ok_ = false;
 };
 
-struct SaveOutcome {
+struct SaveOutcome
+{
     bool saved = false;
     QString message;
 };
-
 
 void BecomeSaver()
 {
@@ -213,9 +218,12 @@ SaveOutcome SaveAsSaver(const QByteArray &path, const RecordEntries &entries,
     return {report.startsWith('1'), QString::fromUtf8(report.mid(1))};
 }
 
-class UmaskScope {
+class UmaskScope
+{
 public:
-    explicit UmaskScope(mode_t mask) : previous_(::umask(mask)) {}
+    explicit UmaskScope(mode_t mask)
+        : previous_(::umask(mask))
+    { }
     ~UmaskScope() { ::umask(previous_); }
 
 private:
@@ -224,7 +232,8 @@ private:
 
 enum class Fault { ReadOnlyFile, ReadOnlyFolder, FileAsFolder, FileSizeLimit };
 
-struct SaveAttempt {
+struct SaveAttempt
+{
     QByteArray path;
     std::optional<rlim_t> fileSizeLimit;
 };
@@ -238,15 +247,15 @@ std::optional<SaveAttempt> FaultySave(Fault fault, const RecordsFolder &folder, 
     case Fault::ReadOnlyFile:
         if (::chmod(records.constData(), 0444) != 0)
             return std::nullopt;
-        return SaveAttempt{records, std::nullopt};
+        return SaveAttempt {records, std::nullopt};
     case Fault::ReadOnlyFolder:
         if (::chmod(folder.Path().constData(), 0555) != 0)
             return std::nullopt;
-        return SaveAttempt{records, std::nullopt};
+        return SaveAttempt {records, std::nullopt};
     case Fault::FileAsFolder:
-        return SaveAttempt{records + '/' + kRecordsFileName, std::nullopt};
+        return SaveAttempt {records + '/' + kRecordsFileName, std::nullopt};
     case Fault::FileSizeLimit:
-        return SaveAttempt{records, static_cast<rlim_t>(newSize / 2)};
+        return SaveAttempt {records, static_cast<rlim_t>(newSize / 2)};
     }
     return std::nullopt;
 }
@@ -268,18 +277,19 @@ std::optional<SaveAttempt> RepairedSave(Fault fault, const RecordsFolder &folder
         if (::unlink(records.constData()) != 0 || ::mkdir(records.constData(), 0755) != 0
             || !GiveToSaver(records, 0755))
             return std::nullopt;
-        return SaveAttempt{records + '/' + kRecordsFileName, std::nullopt};
+        return SaveAttempt {records + '/' + kRecordsFileName, std::nullopt};
     case Fault::FileSizeLimit:
         break;
     }
-    return SaveAttempt{records, std::nullopt};
+    return SaveAttempt {records, std::nullopt};
 }
 
 } // namespace
 
 Q_DECLARE_METATYPE(Fault)
 
-class TestRecordsFile : public QObject {
+class TestRecordsFile : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -316,10 +326,12 @@ private slots:
     void lineReaderAcrossReads()
     {
         QFETCH(int, chunk);
-        const QByteArray text = "one\r\ntwo\nth\rree\r\r\nfo\x1A" "ur\r\n\x1A\n\r\nsix";
+        const QByteArray text = "one\r\ntwo\nth\rree\r\r\nfo\x1A"
+                                "ur\r\n\x1A\n\r\nsix";
         qsizetype offset = 0;
         LineReader reader([&](char *buffer, std::size_t size) {
-            const qsizetype count = std::min<qsizetype>({qsizetype(size), chunk, text.size() - offset});
+            const qsizetype count =
+                    std::min<qsizetype>({qsizetype(size), chunk, text.size() - offset});
             std::copy_n(text.constData() + offset, count, buffer);
             offset += count;
             return static_cast<std::size_t>(count);
@@ -342,25 +354,28 @@ private slots:
         const QByteArray longLine(10000, 'w');
 
         QTest::newRow("file the program wrote")
-            << SerializeRecords(ToEntries(SampleLines())) << SampleLines();
+                << SerializeRecords(ToEntries(SampleLines())) << SampleLines();
         QTest::newRow("LF line ends") << Joined(SampleLines(), "\n") << SampleLines();
         QTest::newRow("five entries") << QByteArray("Anna\r\n412\r\nBo\r\n377\r\nCy\r\n")
                                       << Padded({"Anna", "412", "Bo", "377", "Cy"});
         QTest::newRow("empty file") << QByteArray() << Padded({});
-        QTest::newRow("more than twenty lines") << Joined(twentyFive, "\r\n") << twentyFive.mid(0, 20);
-        QTest::newRow("255-character name") << QByteArray(longName + "\r\n5\r\n")
-                                            << Padded({longName, "5"});
-        QTest::newRow("line longer than a read") << QByteArray(longLine + "\r\n5\r\n")
-                                                 << Padded({longLine, "5"});
-        QTest::newRow("letters as a score") << QByteArray("Anna\r\nabc\r\n") << Padded({"Anna", "abc"});
+        QTest::newRow("more than twenty lines")
+                << Joined(twentyFive, "\r\n") << twentyFive.mid(0, 20);
+        QTest::newRow("255-character name")
+                << QByteArray(longName + "\r\n5\r\n") << Padded({longName, "5"});
+        QTest::newRow("line longer than a read")
+                << QByteArray(longLine + "\r\n5\r\n") << Padded({longLine, "5"});
+        QTest::newRow("letters as a score")
+                << QByteArray("Anna\r\nabc\r\n") << Padded({"Anna", "abc"});
         QTest::newRow("lone CRs") << QByteArray("\rAn\rna\r\r\n41\r2\r\n\r")
                                   << Padded({"Anna", "412"});
-        QTest::newRow("Ctrl-Z in a line")
-            << QByteArray("Anna\x1A" "garbage\r\n\x1A\r\n412\x1A\n7\r\n")
-            << Padded({"Anna", "", "412", "7"});
-        QTest::newRow("last line without line end") << QByteArray("Anna\r\n412") << Padded({"Anna", "412"});
-        QTest::newRow("bytes 0x80 to 0xFF") << QByteArray(HighBytes() + "\r\n0\r\n")
-                                            << Padded({HighBytes(), "0"});
+        QTest::newRow("Ctrl-Z in a line") << QByteArray("Anna\x1A"
+                                                        "garbage\r\n\x1A\r\n412\x1A\n7\r\n")
+                                          << Padded({"Anna", "", "412", "7"});
+        QTest::newRow("last line without line end")
+                << QByteArray("Anna\r\n412") << Padded({"Anna", "412"});
+        QTest::newRow("bytes 0x80 to 0xFF")
+                << QByteArray(HighBytes() + "\r\n0\r\n") << Padded({HighBytes(), "0"});
     }
 
     // Loads each file, then saves what was loaded: the save writes it in the
@@ -380,12 +395,14 @@ private slots:
             loaded.at(index) = line;
         });
         QCOMPARE(ToList(loaded), entries);
-        QCOMPARE(order, QList<int>({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}));
+        QCOMPARE(order, QList<int>({0,  1,  2,  3,  4,  5,  6,  7,  8,  9,
+                                    10, 11, 12, 13, 14, 15, 16, 17, 18, 19}));
 
         SaveRecords(path.constData(), loaded);
         QCOMPARE(ReadFile(path), Joined(entries, "\r\n"));
         RecordEntries reloaded;
-        LoadRecords(path.constData(), [&](int index, const QByteArray &line) { reloaded.at(index) = line; });
+        LoadRecords(path.constData(),
+                    [&](int index, const QByteArray &line) { reloaded.at(index) = line; });
         QCOMPARE(ToList(reloaded), entries);
     }
 
@@ -394,7 +411,8 @@ private slots:
         QTest::addColumn<QByteArray>("name");
         QTest::addColumn<QString>("message");
         QTest::newRow("no file") << QByteArray("missing.cdt") << "File not found";
-        QTest::newRow("folder part is a file") << QByteArray("plain/4ts8h3.cdt") << "Invalid filename";
+        QTest::newRow("folder part is a file")
+                << QByteArray("plain/4ts8h3.cdt") << "Invalid filename";
         QTest::newRow("a folder") << QByteArray(".") << "I/O error 21";
     }
 
@@ -406,7 +424,8 @@ private slots:
         QVERIFY(folder.Write("plain", "Anna\r\n412\r\n"));
         QList<int> stored;
         const QString thrown = ThrownMessage([&] {
-            LoadRecords(folder.Path(name).constData(), [&](int index, const QByteArray &) { stored << index; });
+            LoadRecords(folder.Path(name).constData(),
+                        [&](int index, const QByteArray &) { stored << index; });
         });
         QCOMPARE(thrown, message);
         QVERIFY(stored.isEmpty());
@@ -414,8 +433,9 @@ private slots:
 
     void saveDefaultTable()
     {
-        const QByteArray expected = "???\r\n160\r\n???\r\n80\r\n???\r\n40\r\n???\r\n20\r\n???\r\n10\r\n"
-                                    "???\r\n5\r\n???\r\n0\r\n???\r\n0\r\n???\r\n0\r\n???\r\n0\r\n";
+        const QByteArray expected =
+                "???\r\n160\r\n???\r\n80\r\n???\r\n40\r\n???\r\n20\r\n???\r\n10\r\n"
+                "???\r\n5\r\n???\r\n0\r\n???\r\n0\r\n???\r\n0\r\n???\r\n0\r\n";
         QCOMPARE(SerializeRecords(DefaultTable()), expected);
 
         RecordsFolder folder;
@@ -450,7 +470,8 @@ private slots:
         }
         const UmaskScope mask(umask);
         SaveRecords(path.constData(), DefaultTable());
-        struct stat status {};
+        struct stat status
+        { };
         QCOMPARE(::stat(path.constData(), &status), 0);
         QCOMPARE(int(status.st_mode & 07777), mode);
     }
@@ -479,7 +500,7 @@ private slots:
         const QByteArray records = folder.Path(kRecordsFileName);
 
         const std::optional<SaveAttempt> faulty =
-            FaultySave(fault, folder, SerializeRecords(newEntries).size());
+                FaultySave(fault, folder, SerializeRecords(newEntries).size());
         QVERIFY(faulty);
         const SaveOutcome failed = SaveAsSaver(faulty->path, newEntries, faulty->fileSizeLimit);
         QVERIFY(!failed.saved);

@@ -6,7 +6,8 @@
 
 // The judgement of the board: which runs one tick clears, in which order, what
 // they score, and the end-of-game test that comes before them.
-class RunsTest : public QObject {
+class RunsTest : public QObject
+{
     Q_OBJECT
 private slots:
     void clearsTheRunsOfOneTick_data();
@@ -27,41 +28,44 @@ void RunsTest::clearsTheRunsOfOneTick_data()
     QTest::addColumn<int>("points");
 
     QTest::newRow("four in a row stay")
-        << QStringList{"1111....", "2.......", "2.......", "2.......", "2.......", "", "3", "3"}
-        << QStringList{"1111....", "2.......", "2.......", "2.......", "2.......", "", "3", "3"} << 0;
+            << QStringList {"1111....", "2.......", "2.......", "2.......",
+                            "2.......", "",         "3",        "3"}
+            << QStringList {"1111....", "2.......", "2.......", "2.......",
+                            "2.......", "",         "3",        "3"}
+            << 0;
     QTest::newRow("four on a diagonal stay")
-        << QStringList{"4", ".4", "..4", "...4", "", "", "", ""}
-        << QStringList{"4", ".4", "..4", "...4", "", "", "", ""} << 0;
-    QTest::newRow("column of five")
-        << QStringList{"", "", "", "..1", "..1", "..1", "..1", "..1"}
-        << QStringList{"", "", "", "", "", "", "", ""} << 1;
+            << QStringList {"4", ".4", "..4", "...4", "", "", "", ""}
+            << QStringList {"4", ".4", "..4", "...4", "", "", "", ""} << 0;
+    QTest::newRow("column of five") << QStringList {"", "", "", "..1", "..1", "..1", "..1", "..1"}
+                                    << QStringList {"", "", "", "", "", "", "", ""} << 1;
     QTest::newRow("column of eight scores four")
-        << QStringList{"5", "5", "5", "5", "5", "5", "5", "5"}
-        << QStringList{"", "", "", "", "", "", "", ""} << 4;
+            << QStringList {"5", "5", "5", "5", "5", "5", "5", "5"}
+            << QStringList {"", "", "", "", "", "", "", ""} << 4;
     QTest::newRow("row of eight scores four")
-        << QStringList{"", "", "", "", "66666666", "", "", ""}
-        << QStringList{"", "", "", "", "", "", "", ""} << 4;
+            << QStringList {"", "", "", "", "66666666", "", "", ""}
+            << QStringList {"", "", "", "", "", "", "", ""} << 4;
     QTest::newRow("long diagonal down right leaves its last ball")
-        << QStringList{"2", ".2", "..2", "...2", "....2", ".....2", "......2", ".......2"}
-        << QStringList{"", "", "", "", "", "", "", ".......2"} << 3;
+            << QStringList {"2", ".2", "..2", "...2", "....2", ".....2", "......2", ".......2"}
+            << QStringList {"", "", "", "", "", "", "", ".......2"} << 3;
     QTest::newRow("long diagonal down left leaves its last ball")
-        << QStringList{".......3", "......3", ".....3", "....3", "...3", "..3", ".3", "3"}
-        << QStringList{"", "", "", "", "", "", "", "3"} << 3;
+            << QStringList {".......3", "......3", ".....3", "....3", "...3", "..3", ".3", "3"}
+            << QStringList {"", "", "", "", "", "", "", "3"} << 3;
     QTest::newRow("crossing runs: the column goes first, the row's rest stays")
-        << QStringList{"", "", "...1", "...1", ".11111", "...1", "...1", ""}
-        << QStringList{"", "", "", "", ".11.11", "", "", ""} << 1;
+            << QStringList {"", "", "...1", "...1", ".11111", "...1", "...1", ""}
+            << QStringList {"", "", "", "", ".11.11", "", "", ""} << 1;
     QTest::newRow("corner of five and five: the column first, four of the row stay")
-        << QStringList{"", "", "..77777", "..7", "..7", "..7", "..7", ""}
-        << QStringList{"", "", "...7777", "", "", "", "", ""} << 1;
+            << QStringList {"", "", "..77777", "..7", "..7", "..7", "..7", ""}
+            << QStringList {"", "", "...7777", "", "", "", "", ""} << 1;
     QTest::newRow("corner of five and six: both go on one tick")
-        << QStringList{"", "", "..777777", "..7", "..7", "..7", "..7", ""}
-        << QStringList{"", "", "", "", "", "", "", ""} << 2;
+            << QStringList {"", "", "..777777", "..7", "..7", "..7", "..7", ""}
+            << QStringList {"", "", "", "", "", "", "", ""} << 2;
     QTest::newRow("runs of different colours in one tick")
-        << QStringList{"11111...", "........", "......8.", ".....8..", "....8...", "...8....", "..8.....", ""}
-        << QStringList{"", "", "", "", "", "", "", ""} << 2;
+            << QStringList {"11111...", "........", "......8.", ".....8..",
+                            "....8...", "...8....", "..8.....", ""}
+            << QStringList {"", "", "", "", "", "", "", ""} << 2;
     QTest::newRow("an empty cell breaks a run")
-        << QStringList{"111.1111", "", "", "", "", "", "", ""}
-        << QStringList{"111.1111", "", "", "", "", "", "", ""} << 0;
+            << QStringList {"111.1111", "", "", "", "", "", "", ""}
+            << QStringList {"111.1111", "", "", "", "", "", "", ""} << 0;
 }
 
 void RunsTest::clearsTheRunsOfOneTick()
@@ -83,12 +87,12 @@ void RunsTest::clearsTheRunsOfOneTick()
 
 void RunsTest::diagonalWalksStopAfterSevenCells()
 {
-    const BoardCells board =
-        BoardFromRows({"2......3", ".2....3.", "..2..3..", "...23...", "...32...", "..3..2..", ".3....2.", "3......2"});
-    QCOMPARE(RunLength(board, Cell{0, 0}, Direction::DownRight), 7);
-    QCOMPARE(RunLength(board, Cell{7, 0}, Direction::DownLeft), 7);
-    QCOMPARE(RunLength(board, Cell{1, 1}, Direction::DownRight), 7);
-    QCOMPARE(RunLength(board, Cell{0, 0}, Direction::Down), 1);
+    const BoardCells board = BoardFromRows({"2......3", ".2....3.", "..2..3..", "...23...",
+                                            "...32...", "..3..2..", ".3....2.", "3......2"});
+    QCOMPARE(RunLength(board, Cell {0, 0}, Direction::DownRight), 7);
+    QCOMPARE(RunLength(board, Cell {7, 0}, Direction::DownLeft), 7);
+    QCOMPARE(RunLength(board, Cell {1, 1}, Direction::DownRight), 7);
+    QCOMPARE(RunLength(board, Cell {0, 0}, Direction::Down), 1);
 }
 
 void RunsTest::endOfGameNeedsFewerEmptyCellsThanABatch_data()
@@ -111,17 +115,18 @@ void RunsTest::endOfGameNeedsFewerEmptyCellsThanABatch()
     QFETCH(int, spawnCount);
     QFETCH(bool, over);
 
-    BoardCells board{};
+    BoardCells board {};
     for (int i = emptyCells; i < kCellCount; ++i)
         board[i] = ColourCode(1 + i % 4);
     QCOMPARE(NoRoomForBatch(board, std::uint8_t(spawnCount)), over);
 }
 
-class JudgedBoard {
+class JudgedBoard
+{
 public:
     JudgedBoard()
     {
-        Game() = GameState{};
+        Game() = GameState {};
         form.Timer1->SetEnabled(false);
     }
     void Load(const QStringList &rows)
@@ -131,7 +136,7 @@ public:
             for (std::uint8_t y = 0; y < kBoardSide; ++y)
                 form.SetCell(x, y, board[CellIndex(x, y)]);
     }
-    TForm2 form{RecordLabels{}};
+    TForm2 form {RecordLabels {}};
 };
 
 void RunsTest::tickScoresEachRunAndShowsTheBonus()
@@ -164,7 +169,7 @@ void RunsTest::tickEndsTheGameBeforeClearingARunOnTheSameBoard()
     Game().SpawnCount = 3;
     Game().GameActive = 1;
     // Below the run, four colours laid out so that no two neighbours in any direction match.
-    QStringList rows{"11111.2."};
+    QStringList rows {"11111.2."};
     for (int y = 1; y < kBoardSide; ++y) {
         QString row;
         for (int x = 0; x < kBoardSide; ++x)

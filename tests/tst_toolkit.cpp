@@ -52,9 +52,12 @@ QString NotAnInteger(const QString &shown)
 }
 
 // The C library's own Windows-1251 decoder, as an independent reference table.
-class Cp1251Reference {
+class Cp1251Reference
+{
 public:
-    Cp1251Reference() : converter_(iconv_open("UTF-8", "CP1251")) {}
+    Cp1251Reference()
+        : converter_(iconv_open("UTF-8", "CP1251"))
+    { }
     ~Cp1251Reference()
     {
         if (isOpen())
@@ -84,9 +87,14 @@ private:
 };
 
 // Counts the events of one type that reach the watched object.
-class EventCounter : public QObject {
+class EventCounter : public QObject
+{
 public:
-    EventCounter(QObject *watched, QEvent::Type type) : type_(type) { watched->installEventFilter(this); }
+    EventCounter(QObject *watched, QEvent::Type type)
+        : type_(type)
+    {
+        watched->installEventFilter(this);
+    }
     int count = 0;
 
 protected:
@@ -108,7 +116,8 @@ void WhenModalOpens(std::function<void(QWidget *)> act)
     QTimer::singleShot(0, qApp, [act] { act(QApplication::activeModalWidget()); });
 }
 
-struct SeenBox {
+struct SeenBox
+{
     bool open = false;
     QString title;
     QString text;
@@ -142,10 +151,11 @@ void VerifyErrorBox(const SeenBox &seen, const QString &text)
     QCOMPARE(seen.text, text);
     QCOMPARE(seen.format, Qt::PlainText);
     QCOMPARE(seen.icon, QMessageBox::Critical);
-    QCOMPARE(seen.buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
+    QCOMPARE(seen.buttons, QList<QMessageBox::StandardButton> {QMessageBox::Ok});
 }
 
-struct QueryBox {
+struct QueryBox
+{
     QDialog *dialog;
     QLabel *prompt;
     QLineEdit *field;
@@ -162,7 +172,8 @@ QPushButton *ButtonWithText(const QDialog *dialog, const QString &text)
     return nullptr;
 }
 
-struct Answer {
+struct Answer
+{
     bool boxSeen = false;
     bool leftOpen = false;
     QByteArray text;
@@ -179,9 +190,9 @@ Answer AskWith(const QByteArray &defaultText, std::function<void(const QueryBox 
         auto *dialog = qobject_cast<QDialog *>(modal);
         if (!dialog)
             return;
-        const QueryBox box{dialog, dialog->findChild<QLabel *>(), dialog->findChild<QLineEdit *>(),
-                           ButtonWithText(dialog, QStringLiteral("OK")),
-                           ButtonWithText(dialog, QStringLiteral("Cancel"))};
+        const QueryBox box {dialog, dialog->findChild<QLabel *>(), dialog->findChild<QLineEdit *>(),
+                            ButtonWithText(dialog, QStringLiteral("OK")),
+                            ButtonWithText(dialog, QStringLiteral("Cancel"))};
         answer.boxSeen = box.prompt && box.field && box.ok && box.cancel;
         if (answer.boxSeen)
             act(box);
@@ -240,10 +251,11 @@ QImage Filled(const QSize &size, QRgb colour)
 using Sizing = toolkit::Label::Sizing;
 
 // A form covered all over by a red picture that lies below the labels made on it.
-struct LabelStage {
+struct LabelStage
+{
     LabelStage()
-        : host(QStringLiteral("host"), QStringLiteral("Host"), QPoint(0, 0), QSize(300, 60)),
-          backdrop(&host, QStringLiteral("backdrop"), QRect(0, 0, 1, 1))
+        : host(QStringLiteral("host"), QStringLiteral("Host"), QPoint(0, 0), QSize(300, 60))
+        , backdrop(&host, QStringLiteral("backdrop"), QRect(0, 0, 1, 1))
     {
         backdrop.SetPicture(toolkit::Picture::FromImages(Filled(host.size(), qRgb(255, 0, 0))));
     }
@@ -294,25 +306,27 @@ void LogMouse(toolkit::PictureControl &control, QStringList &log)
         return [&log, what](toolkit::PictureControl &sender, Qt::MouseButton pressed,
                             Qt::KeyboardModifiers, int x, int y) {
             log << QStringLiteral("%1 %2 %3 %4,%5")
-                       .arg(sender.Name(), QLatin1String(what))
-                       .arg(int(pressed))
-                       .arg(x)
-                       .arg(y);
+                            .arg(sender.Name(), QLatin1String(what))
+                            .arg(int(pressed))
+                            .arg(x)
+                            .arg(y);
         };
     };
     control.OnMouseDown = button("down");
     control.OnMouseUp = button("up");
-    control.OnMouseMove = [&log](toolkit::PictureControl &sender, Qt::KeyboardModifiers, int x, int y) {
+    control.OnMouseMove = [&log](toolkit::PictureControl &sender, Qt::KeyboardModifiers, int x,
+                                 int y) {
         log << QStringLiteral("%1 move %2,%3").arg(sender.Name()).arg(x).arg(y);
     };
 }
 
 // Two 30x30 picture controls side by side in a top-level window, their mouse
 // handlers writing to one log.
-struct TwoControls {
+struct TwoControls
+{
     TwoControls()
-        : first(&window, QStringLiteral("first"), QRect(10, 10, 30, 30)),
-          second(&window, QStringLiteral("second"), QRect(60, 10, 30, 30))
+        : first(&window, QStringLiteral("first"), QRect(10, 10, 30, 30))
+        , second(&window, QStringLiteral("second"), QRect(60, 10, 30, 30))
     {
         window.resize(120, 60);
         LogMouse(first, log);
@@ -341,7 +355,8 @@ Q_DECLARE_METATYPE(Closing)
 Q_DECLARE_METATYPE(Entry)
 Q_DECLARE_METATYPE(Source)
 
-class ToolkitTest : public QObject {
+class ToolkitTest : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -439,9 +454,31 @@ void ToolkitTest::strToIntRejectsOtherTexts_data()
 {
     QTest::addColumn<QByteArray>("text");
     const QByteArray texts[] = {
-        "", " ", "12 ", "1 2", "abc", "+", "-", "$", "x", "0x", "2147483648", "-2147483649",
-        "99999999999999999999", "$100000000", "1.5", "\t5", "--1", "+-1", "- 5", "0x-1", "$-1",
-        "$G", "0b1", "1e3", QByteArray("12\0", 3),
+            "",
+            " ",
+            "12 ",
+            "1 2",
+            "abc",
+            "+",
+            "-",
+            "$",
+            "x",
+            "0x",
+            "2147483648",
+            "-2147483649",
+            "99999999999999999999",
+            "$100000000",
+            "1.5",
+            "\t5",
+            "--1",
+            "+-1",
+            "- 5",
+            "0x-1",
+            "$-1",
+            "$G",
+            "0b1",
+            "1e3",
+            QByteArray("12\0", 3),
     };
     for (const QByteArray &text : texts)
         QTest::addRow("'%s' (%d bytes)", text.constData(), int(text.size())) << text;
@@ -491,11 +528,14 @@ void ToolkitTest::toCp1251_data()
     QTest::newRow("numero sign and euro") << QStringLiteral("№€") << QByteArray("\xB9\x88");
     QTest::newRow("Chinese") << QStringLiteral("a\u4E2Db") << QByteArray("a?b");
     QTest::newRow("C1 control U+0080") << QStringLiteral("\u0080") << QByteArray("?");
-    QTest::newRow("U+0400, before the Cyrillic block") << QStringLiteral("\u0400") << QByteArray("?");
+    QTest::newRow("U+0400, before the Cyrillic block")
+            << QStringLiteral("\u0400") << QByteArray("?");
     QTest::newRow("U+0450, after it") << QStringLiteral("\u0450") << QByteArray("?");
     QTest::newRow("y with diaeresis") << QStringLiteral("\u00FF") << QByteArray("?");
     QTest::newRow("replacement character") << QStringLiteral("\uFFFD") << QByteArray("?");
-    QTest::newRow("a character beyond the BMP is one '?'") << QStringLiteral("a") + QString::fromUcs4(U"\U0001F600") + QStringLiteral("b") << QByteArray("a?b");
+    QTest::newRow("a character beyond the BMP is one '?'")
+            << QStringLiteral("a") + QString::fromUcs4(U"\U0001F600") + QStringLiteral("b")
+            << QByteArray("a?b");
 }
 
 void ToolkitTest::toCp1251()
@@ -509,7 +549,8 @@ void ToolkitTest::errorBoxText_data()
 {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("text");
-    QTest::newRow("letter") << QStringLiteral("File not found") << QStringLiteral("File not found.");
+    QTest::newRow("letter") << QStringLiteral("File not found")
+                            << QStringLiteral("File not found.");
     QTest::newRow("full stop") << QStringLiteral("x.") << QStringLiteral("x.");
     QTest::newRow("'!' sorts below '.'") << QStringLiteral("Hi!") << QStringLiteral("Hi!");
     QTest::newRow("'-' sorts below '.'") << QStringLiteral("a-") << QStringLiteral("a-");
@@ -517,9 +558,8 @@ void ToolkitTest::errorBoxText_data()
     QTest::newRow("digit") << QStringLiteral("1") << QStringLiteral("1.");
     QTest::newRow("Cyrillic") << QStringLiteral("Ошибка") << QStringLiteral("Ошибка.");
     QTest::newRow("empty") << QString() << QString();
-    QTest::newRow("integer error")
-        << QStringLiteral("'' is not a valid integer value")
-        << QStringLiteral("'' is not a valid integer value.");
+    QTest::newRow("integer error") << QStringLiteral("'' is not a valid integer value")
+                                   << QStringLiteral("'' is not a valid integer value.");
 }
 
 void ToolkitTest::errorBoxText()
@@ -534,14 +574,14 @@ void ToolkitTest::dispatchShowsTheErrorBox_data()
     QTest::addColumn<bool>("standard");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("boxText");
-    QTest::newRow("toolkit error") << false << QStringLiteral("File not found")
-                                   << QStringLiteral("File not found.");
+    QTest::newRow("toolkit error")
+            << false << QStringLiteral("File not found") << QStringLiteral("File not found.");
     QTest::newRow("Cyrillic toolkit error")
-        << false << QStringLiteral("Ошибка") << QStringLiteral("Ошибка.");
+            << false << QStringLiteral("Ошибка") << QStringLiteral("Ошибка.");
     QTest::newRow("standard exception")
-        << true << QStringLiteral("disk full") << QStringLiteral("disk full.");
+            << true << QStringLiteral("disk full") << QStringLiteral("disk full.");
     QTest::newRow("standard exception in UTF-8")
-        << true << QStringLiteral("нет места") << QStringLiteral("нет места.");
+            << true << QStringLiteral("нет места") << QStringLiteral("нет места.");
 }
 
 // An error ends the handler where it is raised, keeps what it did before, and is
@@ -565,7 +605,7 @@ void ToolkitTest::dispatchShowsTheErrorBox()
         done << QStringLiteral("after");
     });
     QVERIFY(!ok);
-    QCOMPARE(done, QStringList{QStringLiteral("before")});
+    QCOMPARE(done, QStringList {QStringLiteral("before")});
     VerifyErrorBox(seen, boxText);
 
     QVERIFY(toolkit::Dispatch([&] { done << QStringLiteral("clean"); }));
@@ -586,8 +626,8 @@ void ToolkitTest::labelDrawsLiteralCharacters_data()
     QTest::newRow("doubled inside") << QByteArray("R&&D") << QStringLiteral("R&D") << -1;
     QTest::newRow("trailing prefix") << QByteArray("x&") << QStringLiteral("x") << -1;
     QTest::newRow("doubled then mnemonic") << QByteArray("&&&x") << QStringLiteral("&x") << 1;
-    QTest::newRow("Cyrillic mnemonic") << QByteArray("\xC8&\xE3\xF0\xEE\xEA") << QStringLiteral("Игрок")
-                                       << 1;
+    QTest::newRow("Cyrillic mnemonic")
+            << QByteArray("\xC8&\xE3\xF0\xEE\xEA") << QStringLiteral("Игрок") << 1;
 }
 
 // The label covers what lies below it with the window's background and draws
@@ -709,7 +749,8 @@ void ToolkitTest::pictureKeyedOnBottomLeftColour()
 
 void ToolkitTest::pictureTakesItsSizeAndEmptyDrawsNothing()
 {
-    QVERIFY(toolkit::Picture::FromFiles(QStringLiteral("/nonexistent/picture.png"), QString()).isEmpty());
+    QVERIFY(toolkit::Picture::FromFiles(QStringLiteral("/nonexistent/picture.png"), QString())
+                    .isEmpty());
     QWidget parent;
     parent.resize(20, 20);
     PaintBackground(parent, kParentColour);
@@ -755,7 +796,8 @@ void ToolkitTest::pictureFitsPixelRatio_data()
         const char *source = fromFiles ? "files" : "images";
         QTest::addRow("%s, normal screen", source) << fromFiles << true << qreal(1) << QSize(4, 4);
         QTest::addRow("%s, dense screen", source) << fromFiles << true << qreal(2) << QSize(8, 8);
-        QTest::addRow("%s, dense screen, no dense image", source) << fromFiles << false << qreal(2) << QSize(4, 4);
+        QTest::addRow("%s, dense screen, no dense image", source)
+                << fromFiles << false << qreal(2) << QSize(4, 4);
     }
 }
 
@@ -775,8 +817,9 @@ void ToolkitTest::pictureFitsPixelRatio()
     const QString path = folder.filePath("picture.png");
     const QString path2x = folder.filePath("picture@2x.png");
     QVERIFY(KeyedImage().save(path) && (!dense || image2x.save(path2x)));
-    const auto picture = fromFiles ? toolkit::Picture::FromFiles(path, path2x)
-                                   : toolkit::Picture::FromImages(KeyedImage(), dense ? image2x : QImage());
+    const auto picture = fromFiles
+            ? toolkit::Picture::FromFiles(path, path2x)
+            : toolkit::Picture::FromImages(KeyedImage(), dense ? image2x : QImage());
     QCOMPARE(picture.size(), QSize(4, 4));
     for (bool transparent : {false, true}) {
         const QPixmap &pixmap = picture.Pixmap(ratio, transparent);
@@ -805,12 +848,13 @@ void ToolkitTest::pressCapturesMouseUntilRelease()
     QTest::mouseMove(controls.handle(), QPoint(70, 25));
     QTest::mouseMove(controls.handle(), QPoint(-6, -4));
     QTest::mouseRelease(controls.handle(), Qt::LeftButton, {}, QPoint(-6, -4));
-    QCOMPARE(controls.log, (QStringList{
-                               QStringLiteral("first down 1 10,15"),
-                               QStringLiteral("first move 60,15"),
-                               QStringLiteral("first move -16,-14"),
-                               QStringLiteral("first up 1 -16,-14"),
-                           }));
+    QCOMPARE(controls.log,
+             (QStringList {
+                     QStringLiteral("first down 1 10,15"),
+                     QStringLiteral("first move 60,15"),
+                     QStringLiteral("first move -16,-14"),
+                     QStringLiteral("first up 1 -16,-14"),
+             }));
 }
 
 void ToolkitTest::cancelledCaptureReleasesAtOnce_data()
@@ -868,7 +912,8 @@ void ToolkitTest::cancelledCaptureReleasesAtOnce()
         atOnce = controls.log;
         break;
     }
-    const QStringList cancelled{QStringLiteral("first down 1 10,15"), QStringLiteral("first up 1 -1,-1")};
+    const QStringList cancelled {QStringLiteral("first down 1 10,15"),
+                                 QStringLiteral("first up 1 -1,-1")};
     QCOMPARE(atOnce, cancelled);
 
     QCoreApplication::processEvents();
@@ -878,20 +923,21 @@ void ToolkitTest::cancelledCaptureReleasesAtOnce()
 
 void ToolkitTest::inputQueryShowsItsBox()
 {
-    struct {
+    struct
+    {
         QString name, title, prompt, text, selected;
         int maxLength = 0;
         bool okIsDefault = false;
     } seen;
     const Answer answer = AskWith(
-        kIgrok,
-        [&seen](const QueryBox &box) {
-            seen = {box.dialog->objectName(), box.dialog->windowTitle(), box.prompt->text(),
-                    box.field->text(), box.field->selectedText(), box.field->maxLength(),
-                    box.ok->isDefault()};
-            box.cancel->click();
-        },
-        QStringLiteral("New record"), QStringLiteral("You are in the table. Your name:"));
+            kIgrok,
+            [&seen](const QueryBox &box) {
+                seen = {box.dialog->objectName(), box.dialog->windowTitle(), box.prompt->text(),
+                        box.field->text(),        box.field->selectedText(), box.field->maxLength(),
+                        box.ok->isDefault()};
+                box.cancel->click();
+            },
+            QStringLiteral("New record"), QStringLiteral("You are in the table. Your name:"));
     QVERIFY(answer.boxSeen);
     QVERIFY(!answer.leftOpen);
     QCOMPARE(seen.name, QStringLiteral("InputQuery"));
@@ -913,20 +959,22 @@ void ToolkitTest::inputQueryAnswers_data()
     const QByteArray withNoCharacter = "a\x98z";
     QTest::newRow("OK, default untouched") << kIgrok << QString() << Closing::OkButton << kIgrok;
     QTest::newRow("OK, edited text in Windows-1251")
-        << player << QStringLiteral("Иван №1") << Closing::OkButton
-        << QByteArray("\xC8\xE2\xE0\xED \xB9" "1");
-    QTest::newRow("OK, field emptied") << player << QStringLiteral("") << Closing::OkButton << QByteArray("");
-    QTest::newRow("OK keeps surrounding spaces")
-        << player << QStringLiteral("  Anna Berg ") << Closing::OkButton << QByteArray("  Anna Berg ");
+            << player << QStringLiteral("Иван №1") << Closing::OkButton
+            << QByteArray("\xC8\xE2\xE0\xED \xB9"
+                          "1");
+    QTest::newRow("OK, field emptied")
+            << player << QStringLiteral("") << Closing::OkButton << QByteArray("");
+    QTest::newRow("OK keeps surrounding spaces") << player << QStringLiteral("  Anna Berg ")
+                                                 << Closing::OkButton << QByteArray("  Anna Berg ");
     QTest::newRow("Enter takes OK")
-        << player << QStringLiteral("Anna") << Closing::EnterKey << QByteArray("Anna");
+            << player << QStringLiteral("Anna") << Closing::EnterKey << QByteArray("Anna");
     QTest::newRow("Cancel") << player << QStringLiteral("Anna") << Closing::CancelButton << player;
     QTest::newRow("Esc") << player << QStringLiteral("Anna") << Closing::EscapeKey << player;
     QTest::newRow("box closed") << player << QStringLiteral("Anna") << Closing::CloseBox << player;
     QTest::newRow("OK keeps byte 0x98")
-        << withNoCharacter << QString() << Closing::OkButton << withNoCharacter;
-    QTest::newRow("Cancel keeps byte 0x98")
-        << withNoCharacter << QStringLiteral("Anna") << Closing::CancelButton << withNoCharacter;
+            << withNoCharacter << QString() << Closing::OkButton << withNoCharacter;
+    QTest::newRow("Cancel keeps byte 0x98") << withNoCharacter << QStringLiteral("Anna")
+                                            << Closing::CancelButton << withNoCharacter;
 }
 
 void ToolkitTest::inputQueryAnswers()
@@ -971,17 +1019,20 @@ void ToolkitTest::inputQueryFieldTakesOneLine_data()
     QTest::addColumn<QString>("entered");
     QTest::addColumn<QString>("field");
     QTest::addColumn<int>("cursorAfter");
-    const QString breaks = QStringLiteral("a\rb\nc\x1A" "d");
-    QTest::newRow("inserted") << Entry::Insert << QByteArray() << 0 << breaks << QStringLiteral("abcd") << 4;
-    QTest::newRow("inserted inside") << Entry::Insert << QByteArray("XY") << 1 << QStringLiteral("a\r\nb")
-                                     << QStringLiteral("XabY") << 3;
-    QTest::newRow("pasted")
-        << Entry::Paste << QByteArray("XY") << 1 << breaks << QStringLiteral("XabcdY") << 5;
+    const QString breaks = QStringLiteral("a\rb\nc\x1A"
+                                          "d");
+    QTest::newRow("inserted") << Entry::Insert << QByteArray() << 0 << breaks
+                              << QStringLiteral("abcd") << 4;
+    QTest::newRow("inserted inside") << Entry::Insert << QByteArray("XY") << 1
+                                     << QStringLiteral("a\r\nb") << QStringLiteral("XabY") << 3;
+    QTest::newRow("pasted") << Entry::Paste << QByteArray("XY") << 1 << breaks
+                            << QStringLiteral("XabcdY") << 5;
     QTest::newRow("typed through an input method")
-        << Entry::InputMethod << QByteArray("XY") << 1 << QStringLiteral("\x1Az\n")
-        << QStringLiteral("XzY") << 2;
-    QTest::newRow("paste cut at 255") << Entry::Paste << QByteArray() << 0 << QString(300, QLatin1Char('a'))
-                                      << QString(255, QLatin1Char('a')) << 255;
+            << Entry::InputMethod << QByteArray("XY") << 1 << QStringLiteral("\x1Az\n")
+            << QStringLiteral("XzY") << 2;
+    QTest::newRow("paste cut at 255")
+            << Entry::Paste << QByteArray() << 0 << QString(300, QLatin1Char('a'))
+            << QString(255, QLatin1Char('a')) << 255;
 }
 
 void ToolkitTest::inputQueryFieldTakesOneLine()
@@ -1024,7 +1075,8 @@ void ToolkitTest::inputQueryFieldTakesOneLine()
 
 void ToolkitTest::formShowHandlerRunsOnHiddenToVisible()
 {
-    toolkit::Form form(QStringLiteral("form"), QStringLiteral("Form"), QPoint(10, 10), QSize(100, 80));
+    toolkit::Form form(QStringLiteral("form"), QStringLiteral("Form"), QPoint(10, 10),
+                       QSize(100, 80));
     int shows = 0;
     form.OnShow = [&shows] { ++shows; };
     form.ShowForm();
@@ -1058,7 +1110,8 @@ void ToolkitTest::formCloseHandler_data()
 void ToolkitTest::formCloseHandler()
 {
     QFETCH(bool, throws);
-    toolkit::Form form(QStringLiteral("form"), QStringLiteral("Form"), QPoint(10, 10), QSize(100, 80));
+    toolkit::Form form(QStringLiteral("form"), QStringLiteral("Form"), QPoint(10, 10),
+                       QSize(100, 80));
     int closes = 0;
     form.OnClose = [&] {
         ++closes;
@@ -1099,7 +1152,8 @@ void ToolkitTest::handlerErrorsShowTheBox()
         throw toolkit::Error(QStringLiteral("Handler failed"));
     };
     TwoControls controls;
-    toolkit::Form form(QStringLiteral("form"), QStringLiteral("Form"), QPoint(10, 10), QSize(100, 80));
+    toolkit::Form form(QStringLiteral("form"), QStringLiteral("Form"), QPoint(10, 10),
+                       QSize(100, 80));
     toolkit::Timer timer(nullptr, QStringLiteral("timer"), 0, false);
     QEventLoop ticked;
     switch (source) {

@@ -21,9 +21,11 @@
 #include <optional>
 
 // An empty folder, made current for its lifetime, holding a records file or none.
-class Folder {
+class Folder
+{
 public:
-    explicit Folder(const std::optional<QByteArray> &recordsFile) : previous_(QDir::currentPath())
+    explicit Folder(const std::optional<QByteArray> &recordsFile)
+        : previous_(QDir::currentPath())
     {
         QDir::setCurrent(dir_.path());
         QFile file(QString::fromLatin1(kRecordsFileName));
@@ -40,7 +42,8 @@ private:
 // Answers every modal dialog the program opens, from a single-shot once its own
 // event loop runs: the name prompt with the scripted reply, the error box with OK.
 // Lists what came up, in order: "prompt", or "error", the box's title and text.
-class ModalAnswerer : public QObject {
+class ModalAnswerer : public QObject
+{
 public:
     enum class Reply { Ok, Cancel, Escape, CloseBox };
 

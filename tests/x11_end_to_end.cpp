@@ -49,8 +49,8 @@ constexpr QRgb kBlack = qRgb(0, 0, 0);
 constexpr QRgb kGrey = qRgb(128, 128, 128);
 
 // The names in Windows-1251 bytes.
-const QByteArray kDefaultNameCp1251 = QByteArray("\xC8\xE3\xF0\xEE\xEA");  // Игрок
-const QByteArray kTypedNameCp1251 = QByteArray("\xC2\xE0\xF1\xFF");        // Вася
+const QByteArray kDefaultNameCp1251 = QByteArray("\xC8\xE3\xF0\xEE\xEA"); // Игрок
+const QByteArray kTypedNameCp1251 = QByteArray("\xC2\xE0\xF1\xFF");       // Вася
 const QString kTypedName = QString::fromUtf8("Вася");
 
 using Entries = QList<QByteArray>;
@@ -71,7 +71,8 @@ QByteArray Serialized(const Entries &entries)
 }
 
 // Ends a child process when its owner lets go of it.
-struct StopChild {
+struct StopChild
+{
     void operator()(QProcess *process) const
     {
         if (process->state() != QProcess::NotRunning) {
@@ -86,7 +87,7 @@ struct StopChild {
 };
 using Child = std::unique_ptr<QProcess, StopChild>;
 
-template <class Condition>
+template<class Condition>
 bool PollUntil(Condition condition, int timeoutMs = kTimeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
@@ -98,7 +99,8 @@ bool PollUntil(Condition condition, int timeoutMs = kTimeoutMs)
     return true;
 }
 
-struct Window {
+struct Window
+{
     QString id;
     QRect client; // on the screen
     bool dialog = false;
@@ -209,7 +211,8 @@ QList<QPoint> SquareCorners()
     QList<QPoint> corners;
     for (QPoint cell : AllCells()) {
         const QRect square = CellRect(cell);
-        corners << square.topLeft() << square.topRight() << square.bottomLeft() << square.bottomRight();
+        corners << square.topLeft() << square.topRight() << square.bottomLeft()
+                << square.bottomRight();
     }
     return corners;
 }
@@ -229,10 +232,10 @@ QString FirstMismatch(const QImage &image, const QList<QPoint> &pixels, QRgb exp
         const QRgb actual = image.pixel(pixel);
         if (actual != expected) {
             return QStringLiteral("pixel (%1, %2) is #%3, expected #%4")
-                .arg(pixel.x())
-                .arg(pixel.y())
-                .arg(actual & 0xFFFFFF, 6, 16, QLatin1Char('0'))
-                .arg(expected & 0xFFFFFF, 6, 16, QLatin1Char('0'));
+                    .arg(pixel.x())
+                    .arg(pixel.y())
+                    .arg(actual & 0xFFFFFF, 6, 16, QLatin1Char('0'))
+                    .arg(expected & 0xFFFFFF, 6, 16, QLatin1Char('0'));
         }
     }
     return QString();
@@ -248,7 +251,8 @@ QString CellList(const QList<QPoint> &cells)
 
 } // namespace
 
-class X11EndToEnd : public QObject {
+class X11EndToEnd : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -264,7 +268,8 @@ private slots:
     void typedNamesEnterTableAndSurviveRestart();
 
 private:
-    struct ToolResult {
+    struct ToolResult
+    {
         int exitCode = -1;
         QByteArray output;
     };
@@ -303,7 +308,7 @@ private:
     QString binary_;
     QString display_;
     QProcessEnvironment environment_;
-    QTemporaryDir scratch_; // configuration and runtime folder of the children
+    QTemporaryDir scratch_;                 // configuration and runtime folder of the children
     std::unique_ptr<QTemporaryDir> folder_; // the program's working directory
     Child xServer_;
     Child windowManager_;
@@ -331,8 +336,9 @@ bool X11EndToEnd::StartXServer()
 {
     xServer_.reset(new QProcess);
     xServer_->setStandardErrorFile(QProcess::nullDevice());
-    xServer_->start(QStringLiteral("Xvfb"),
-                    {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"});
+    xServer_->start(
+            QStringLiteral("Xvfb"),
+            {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"});
     QByteArray number;
     const bool announced = PollUntil([&] {
         xServer_->waitForReadyRead(kPollMs);
@@ -343,7 +349,9 @@ bool X11EndToEnd::StartXServer()
         return false;
     display_ = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
     environment_.insert(QStringLiteral("DISPLAY"), display_);
-    return PollUntil([&] { return Tool(QStringLiteral("xdpyinfo"), {"-display", display_}).exitCode == 0; });
+    return PollUntil([&] {
+        return Tool(QStringLiteral("xdpyinfo"), {"-display", display_}).exitCode == 0;
+    });
 }
 
 // Puts the Cyrillic letters on the keys. Otherwise xdotool remaps a spare key for
@@ -365,7 +373,8 @@ bool X11EndToEnd::StartWindowManager()
     windowManager_->setStandardErrorFile(QProcess::nullDevice());
     windowManager_->start(QStringLiteral("openbox"), {"--sm-disable"});
     return PollUntil([&] {
-        const ToolResult check = Tool(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"});
+        const ToolResult check =
+                Tool(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"});
         return check.output.contains("window id");
     });
 }
@@ -385,7 +394,7 @@ bool X11EndToEnd::StartProgram()
 bool X11EndToEnd::ProgramExitedCleanly()
 {
     return program_->waitForFinished(kTimeoutMs) && program_->exitStatus() == QProcess::NormalExit
-        && program_->exitCode() == 0;
+            && program_->exitCode() == 0;
 }
 
 std::optional<Window> X11EndToEnd::DescribeWindow(const QString &id)
@@ -400,16 +409,17 @@ std::optional<Window> X11EndToEnd::DescribeWindow(const QString &id)
     const ToolResult type = Tool(QStringLiteral("xprop"), {"-id", id, "_NET_WM_WINDOW_TYPE"});
     Window window;
     window.id = id;
-    window.client = QRect(field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"),
-                          field("Height"));
+    window.client = QRect(field("Absolute upper-left X"), field("Absolute upper-left Y"),
+                          field("Width"), field("Height"));
     window.dialog = type.output.contains("_NET_WM_WINDOW_TYPE_DIALOG");
     return window;
 }
 
 QList<Window> X11EndToEnd::VisibleWindows(const QString &title)
 {
-    const ToolResult search = Tool(QStringLiteral("xdotool"),
-                                   {"search", "--onlyvisible", "--name", QStringLiteral("^%1$").arg(title)});
+    const ToolResult search =
+            Tool(QStringLiteral("xdotool"),
+                 {"search", "--onlyvisible", "--name", QStringLiteral("^%1$").arg(title)});
     QList<Window> windows;
     for (const QByteArray &id : search.output.split('\n')) {
         if (id.isEmpty())
@@ -431,7 +441,8 @@ QList<Window> X11EndToEnd::FirstWindows()
     return windows;
 }
 
-std::optional<Window> X11EndToEnd::WaitForWindow(const QString &title, std::optional<QSize> clientSize)
+std::optional<Window> X11EndToEnd::WaitForWindow(const QString &title,
+                                                 std::optional<QSize> clientSize)
 {
     std::optional<Window> found;
     PollUntil([&] {
@@ -455,7 +466,8 @@ bool X11EndToEnd::WaitUntilGone(const QString &title, std::optional<QSize> clien
 
 QImage X11EndToEnd::Screenshot()
 {
-    const ToolResult shot = Tool(QStringLiteral("import"), {"-display", display_, "-window", "root", "png:-"});
+    const ToolResult shot =
+            Tool(QStringLiteral("import"), {"-display", display_, "-window", "root", "png:-"});
     return QImage::fromData(shot.output, "PNG").convertToFormat(QImage::Format_RGB32);
 }
 
@@ -488,7 +500,8 @@ bool X11EndToEnd::Focus(const Window &window)
 {
     Tool(QStringLiteral("xdotool"), {"windowactivate", window.id});
     return PollUntil([&] {
-        return Tool(QStringLiteral("xdotool"), {"getwindowfocus"}).output.trimmed() == window.id.toLatin1();
+        return Tool(QStringLiteral("xdotool"), {"getwindowfocus"}).output.trimmed()
+                == window.id.toLatin1();
     });
 }
 
@@ -547,7 +560,7 @@ bool X11EndToEnd::CloseBoardAnswering(const Window &board, const QString &typedN
     if (!typedName.isEmpty() && !Type(*prompt, typedName))
         return false;
     return Keys(*prompt, QStringLiteral("Return")) && WaitUntilGone(kPromptTitle)
-        && WaitUntilGone(kTitle, kBoardClient);
+            && WaitUntilGone(kTitle, kBoardClient);
 }
 
 bool X11EndToEnd::CloseMainWindow(const Window &main)
@@ -574,7 +587,8 @@ void X11EndToEnd::initTestCase()
     QVERIFY2(QFileInfo(binary_).isExecutable(), "KUGELIX_BINARY names no program");
     QVERIFY(scratch_.isValid());
     environment_ = QProcessEnvironment::systemEnvironment();
-    environment_.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8")); // xdotool types UTF-8 text
+    environment_.insert(QStringLiteral("LC_ALL"),
+                        QStringLiteral("C.UTF-8")); // xdotool types UTF-8 text
     environment_.insert(QStringLiteral("XDG_RUNTIME_DIR"), scratch_.path());
     QVERIFY2(StartXServer(), "Xvfb did not start");
     QVERIFY2(UseRussianKeyboard(), "setxkbmap failed");
@@ -608,9 +622,11 @@ void X11EndToEnd::firstStartReportsMissingFileThenDrawsBoard()
     const QList<Window> first = FirstWindows();
     QCOMPARE(first.size(), 1);
     QVERIFY2(first.first().dialog, "the first window is not a message box");
-    QVERIFY2(first.first().client.size() != kMainClient, "the main window came before the error box");
+    QVERIFY2(first.first().client.size() != kMainClient,
+             "the main window came before the error box");
 
-    QVERIFY2(Keys(first.first(), QStringLiteral("Return")), "the error box does not take the keyboard");
+    QVERIFY2(Keys(first.first(), QStringLiteral("Return")),
+             "the error box does not take the keyboard");
     const auto main = WaitForWindow(kTitle, kMainClient);
     QVERIFY2(main, "no main window after the error box");
     QVERIFY2(WaitUntilGone(kTitle, first.first().client.size()), "the error box stays");
@@ -624,7 +640,8 @@ void X11EndToEnd::firstStartReportsMissingFileThenDrawsBoard()
         return shot.pixel(0, 0) == kGrid && BallCells(shot).size() == 1;
     });
     QVERIFY2(BallCells(shot).size() == 1,
-             qPrintable(QStringLiteral("want one ball at start; balls at ") + CellList(BallCells(shot))));
+             qPrintable(QStringLiteral("want one ball at start; balls at ")
+                        + CellList(BallCells(shot))));
     QString mismatch = FirstMismatch(shot, GridPixels(), kGrid);
     QVERIFY2(mismatch.isEmpty(), qPrintable(QStringLiteral("grid: ") + mismatch));
     mismatch = FirstMismatch(shot, SquareCorners(), kTeal);
@@ -651,8 +668,9 @@ void X11EndToEnd::dragLandsBallOnEmptyCell()
         before = ClientImage(*board);
         return BallCells(before).size() == 1 && !DotShown(before, kWatchedDot);
     });
-    QVERIFY2(ready, qPrintable(QStringLiteral("want one ball and a running countdown; balls at ") +
-                               CellList(BallCells(before))));
+    QVERIFY2(ready,
+             qPrintable(QStringLiteral("want one ball and a running countdown; balls at ")
+                        + CellList(BallCells(before))));
     const QPoint origin = BallCells(before).first();
     const QPoint target = FarCell(origin);
     const QImage ball = CellPicture(before, origin);
@@ -663,8 +681,9 @@ void X11EndToEnd::dragLandsBallOnEmptyCell()
 
     // Gripped near its lower-right corner and carried out of the window and back,
     // the ball keeps its offset from the pointer: over the target it covers it exactly.
-    PressAndCarry(cellOnScreen(origin, kNearCorner), {onScreen({kBoardClient.width() + 60, 100}),
-                                                      onScreen({140, 140}), cellOnScreen(target, kNearCorner)});
+    PressAndCarry(cellOnScreen(origin, kNearCorner),
+                  {onScreen({kBoardClient.width() + 60, 100}), onScreen({140, 140}),
+                   cellOnScreen(target, kNearCorner)});
     QImage shot;
     const bool carried = PollUntil([&] {
         shot = ClientImage(*board);
@@ -678,10 +697,12 @@ void X11EndToEnd::dragLandsBallOnEmptyCell()
         shot = ClientImage(*board);
         return BallCells(shot).size() == 2 && CellPicture(shot, target) == ball;
     });
-    QVERIFY2(landed, qPrintable(QStringLiteral("want the ball on its new cell and one new ball; balls at ") +
-                                CellList(BallCells(shot))));
+    QVERIFY2(landed,
+             qPrintable(QStringLiteral("want the ball on its new cell and one new ball; balls at ")
+                        + CellList(BallCells(shot))));
     QVERIFY2(LabelRows(shot) == LabelRows(before), "the bonus or the score changed");
-    const bool restarted = PollUntil([&] { return DotShown(ClientImage(*board), kWatchedDot); }, 3000);
+    const bool restarted =
+            PollUntil([&] { return DotShown(ClientImage(*board), kWatchedDot); }, 3000);
     QVERIFY2(restarted, "the countdown did not restart after the move");
 }
 
@@ -696,7 +717,8 @@ void X11EndToEnd::releaseOffBoardPutsBallBack()
         field = ClientImage(*board);
         return BallCells(field).size() == 1;
     });
-    QVERIFY2(ready, qPrintable(QStringLiteral("want one ball; balls at ") + CellList(BallCells(field))));
+    QVERIFY2(ready,
+             qPrintable(QStringLiteral("want one ball; balls at ") + CellList(BallCells(field))));
     const QPoint cell = BallCells(field).first();
     const QRect square = CellRect(cell);
     field = PlayingField(field);
@@ -706,8 +728,10 @@ void X11EndToEnd::releaseOffBoardPutsBallBack()
                                     {square.center().x(), 300},
                                     {kBoardClient.width() + 60, square.center().y()}};
     for (QPoint release : offBoard) {
-        const QString where = QStringLiteral(" (release at client %1,%2)").arg(release.x()).arg(release.y());
-        PressAndCarry(onScreen(square.topLeft() + kNearLeftEdge), {onScreen({140, 140}), onScreen(release)});
+        const QString where =
+                QStringLiteral(" (release at client %1,%2)").arg(release.x()).arg(release.y());
+        PressAndCarry(onScreen(square.topLeft() + kNearLeftEdge),
+                      {onScreen({140, 140}), onScreen(release)});
         const bool lifted = PollUntil([&] { return IsEmptyHole(ClientImage(*board), cell); });
         ReleaseAt(onScreen(release));
         QVERIFY2(lifted, qPrintable(QStringLiteral("the ball was not lifted") + where));
@@ -721,12 +745,14 @@ void X11EndToEnd::firstRunSavesDefaultTable()
     QVERIFY(StartProgram());
     const QList<Window> first = FirstWindows();
     QCOMPARE(first.size(), 1);
-    QVERIFY2(Keys(first.first(), QStringLiteral("Return")), "the error box does not take the keyboard");
+    QVERIFY2(Keys(first.first(), QStringLiteral("Return")),
+             "the error box does not take the keyboard");
     const auto main = WaitForWindow(kTitle, kMainClient);
     QVERIFY2(main, "no main window after the error box");
     const auto board = OpenBoard(*main);
     QVERIFY2(board, "no board window");
-    QVERIFY2(CloseBoardAnswering(*board, QString()), "closing the board window did not ask for a name");
+    QVERIFY2(CloseBoardAnswering(*board, QString()),
+             "closing the board window did not ask for a name");
     QVERIFY2(CloseMainWindow(*main), "the program did not end when its main window was closed");
     QCOMPARE(RecordsFile(), Serialized(kDefaultTable));
 }
@@ -741,7 +767,8 @@ void X11EndToEnd::typedNamesEnterTableAndSurviveRestart()
     for (const QString &typedName : {QString(), kTypedName}) {
         const auto board = OpenBoard(*main);
         QVERIFY2(board, "no board window");
-        QVERIFY2(CloseBoardAnswering(*board, typedName), "closing the board window did not ask for a name");
+        QVERIFY2(CloseBoardAnswering(*board, typedName),
+                 "closing the board window did not ask for a name");
     }
     QVERIFY2(CloseMainWindow(*main), "the program did not end when its main window was closed");
     Entries expected = kHandMadeTable.mid(0, 16);

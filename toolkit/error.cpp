@@ -6,9 +6,9 @@
 namespace toolkit {
 
 Error::Error(QString message)
-    : message_(std::move(message)), utf8_(message_.toUtf8())
-{
-}
+    : message_(std::move(message))
+    , utf8_(message_.toUtf8())
+{ }
 
 QString ErrorBoxText(const QString &message)
 {

@@ -9,7 +9,8 @@ namespace toolkit {
 
 // An error raised inside an event handler. Dispatch ends the handler at the throw
 // and shows the message in the application's error box; the program goes on.
-class Error : public std::exception {
+class Error : public std::exception
+{
 public:
     explicit Error(QString message);
     const QString &message() const { return message_; }
@@ -31,7 +32,7 @@ void ShowErrorBox(const QString &message);
 // error box; whatever the handler did before stays done. Returns false on an error.
 // Every handler the toolkit raises goes through here, so no exception crosses Qt's
 // own event dispatch.
-template <class Handler>
+template<class Handler>
 bool Dispatch(Handler &&handler)
 {
     try {

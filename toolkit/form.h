@@ -9,7 +9,8 @@ namespace toolkit {
 
 // The application: its name is the title of the error box. Terminate ends the event
 // loop; the windows then close without raising their close handlers.
-class Application : public QApplication {
+class Application : public QApplication
+{
     Q_OBJECT
 public:
     Application(int &argc, char **argv, const QString &title);
@@ -25,7 +26,8 @@ private:
 // from hidden to visible, before it is first drawn; its close handler runs on the
 // user's close request, and an error raised there abandons the closing. Closing
 // the main form ends the program; closing another form hides it.
-class Form : public QWidget {
+class Form : public QWidget
+{
     Q_OBJECT
 public:
     Form(const QString &name, const QString &caption, const QPoint &position,

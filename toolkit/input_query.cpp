@@ -7,8 +7,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QValidator>
 #include <QVBoxLayout>
+#include <QValidator>
 
 namespace toolkit {
 namespace {
@@ -16,7 +16,8 @@ namespace {
 constexpr int kMaxLength = 255;
 
 // Removes CR, LF and Ctrl-Z from whatever is typed or pasted.
-class OneLineValidator : public QValidator {
+class OneLineValidator : public QValidator
+{
 public:
     using QValidator::QValidator;
     State validate(QString &input, int &position) const override
@@ -36,7 +37,8 @@ public:
 QPushButton *AddButton(QHBoxLayout *row, const QString &text, QDialog *dialog, bool accept)
 {
     auto *button = new QPushButton(text, dialog);
-    QObject::connect(button, &QPushButton::clicked, dialog, accept ? &QDialog::accept : &QDialog::reject);
+    QObject::connect(button, &QPushButton::clicked, dialog,
+                     accept ? &QDialog::accept : &QDialog::reject);
     row->addWidget(button);
     return button;
 }

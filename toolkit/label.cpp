@@ -13,7 +13,10 @@ constexpr int kTextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Q
 
 Label::Label(QWidget *parent, const QString &name, const QRect &geometry, Sizing sizing,
              const QByteArray &caption)
-    : QWidget(parent), caption_(caption), text_(FromCp1251(caption)), sizing_(sizing)
+    : QWidget(parent)
+    , caption_(caption)
+    , text_(FromCp1251(caption))
+    , sizing_(sizing)
 {
     setObjectName(name);
     setGeometry(geometry);

@@ -11,7 +11,8 @@ namespace toolkit {
 // is not drawn and underlines the character after it. The label fills its own
 // rectangle with the window's background. It either keeps a fixed width and cuts
 // the text at its right edge, or sizes its width to the text.
-class Label : public QWidget {
+class Label : public QWidget
+{
     Q_OBJECT
 public:
     enum class Sizing { Fixed, ToText };

@@ -31,13 +31,15 @@ QPixmap KeyedPixmap(const QImage &image)
 // One drawing of a picture, at one pixel ratio. A drawing from a file is decoded,
 // and each pixmap made, only when first needed, which keeps them out of start-up
 // and leaves the twice-size drawings unloaded on ordinary screens.
-class Picture::Drawing {
+class Picture::Drawing
+{
 public:
     Drawing() = default;
     Drawing(QImage image, QString path, qreal ratio)
-        : image_(std::move(image)), path_(std::move(path)), ratio_(ratio)
-    {
-    }
+        : image_(std::move(image))
+        , path_(std::move(path))
+        , ratio_(ratio)
+    { }
 
     bool Exists() const { return !image_.isNull() || !path_.isEmpty(); }
 
@@ -68,7 +70,8 @@ private:
     QPixmap keyed_;
 };
 
-struct Picture::Data {
+struct Picture::Data
+{
     QSize size;
     // Loading on demand changes no pixel the picture shows.
     mutable Drawing normal;

@@ -13,7 +13,8 @@ namespace toolkit {
 // is a copy in effect. Its transparent colour is the colour of its bottom-left
 // pixel; the keyed form leaves every pixel of exactly that colour undrawn.
 // A picture may carry a second image drawn at twice the size for dense screens.
-class Picture {
+class Picture
+{
 public:
     Picture() = default;
     static Picture FromImages(const QImage &image, const QImage &image2x = QImage());
@@ -40,13 +41,14 @@ private:
 // captures the pointer until the left release; a capture cancelled before that
 // (a modal window opens, the window loses activation, the control is hidden)
 // raises the release at (-1, -1) at once.
-class PictureControl : public QWidget {
+class PictureControl : public QWidget
+{
     Q_OBJECT
 public:
     using ButtonHandler = std::function<void(PictureControl &sender, Qt::MouseButton button,
                                              Qt::KeyboardModifiers shift, int x, int y)>;
     using MoveHandler =
-        std::function<void(PictureControl &sender, Qt::KeyboardModifiers shift, int x, int y)>;
+            std::function<void(PictureControl &sender, Qt::KeyboardModifiers shift, int x, int y)>;
 
     PictureControl(QWidget *parent, const QString &name, const QRect &geometry);
 

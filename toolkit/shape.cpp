@@ -6,7 +6,9 @@ namespace toolkit {
 
 Shape::Shape(QWidget *parent, const QString &name, const QRect &geometry, const QColor &fill,
              const QColor &outline)
-    : QWidget(parent), fill_(fill), outline_(outline)
+    : QWidget(parent)
+    , fill_(fill)
+    , outline_(outline)
 {
     setObjectName(name);
     setGeometry(geometry);

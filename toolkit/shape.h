@@ -6,7 +6,8 @@
 namespace toolkit {
 
 // A circle filling the control's rectangle, drawn with a one-pixel outline pen.
-class Shape : public QWidget {
+class Shape : public QWidget
+{
     Q_OBJECT
 public:
     Shape(QWidget *parent, const QString &name, const QRect &geometry, const QColor &fill,

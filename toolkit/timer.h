@@ -8,7 +8,8 @@
 namespace toolkit {
 
 // A periodic timer whose ticks are events on the user-interface thread.
-class Timer : public QObject {
+class Timer : public QObject
+{
     Q_OBJECT
 public:
     Timer(QObject *parent, const QString &name, int intervalMs, bool enabled);

@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr int kSquare = 34;          // side of one board square, grid excluded
-constexpr int kPitch = 35;           // a grid line and a square
+constexpr int kSquare = 34; // side of one board square, grid excluded
+constexpr int kPitch = 35;  // a grid line and a square
 constexpr int kSquaresPerSide = 8;
 constexpr int kBoardSide = kSquaresPerSide * kPitch + 1;
 constexpr double kCentre = kSquare / 2.0;
@@ -30,31 +30,33 @@ constexpr double kCornerRadius = 17.5;
 // Inside the disc's edge the hole keeps the grid colour to this depth, then
 // fades to black over one more pixel: a light rim around a dark hole.
 constexpr double kRimDepth = 1.0;
-constexpr int kSamplesPerSide = 8;   // supersampling per output pixel
+constexpr int kSamplesPerSide = 8; // supersampling per output pixel
 
-struct Colour {
+struct Colour
+{
     double r, g, b;
 };
 
-constexpr Colour kTeal{0, 102, 102};
-constexpr Colour kGridColour{153, 153, 204};
-constexpr Colour kWhite{255, 255, 255};
-constexpr Colour kReflection{214, 214, 218};
+constexpr Colour kTeal {0, 102, 102};
+constexpr Colour kGridColour {153, 153, 204};
+constexpr Colour kWhite {255, 255, 255};
+constexpr Colour kReflection {214, 214, 218};
 
-struct Ball {
+struct Ball
+{
     Colour full;
     Colour core;
 };
 
 constexpr Ball kBalls[] = {
-    {{238, 2, 2}, {51, 0, 0}},       // 1 red
-    {{243, 243, 4}, {51, 51, 0}},    // 2 yellow
-    {{2, 242, 2}, {0, 51, 0}},       // 3 green
-    {{2, 2, 240}, {1, 1, 50}},       // 4 blue
-    {{249, 115, 2}, {28, 8, 0}},     // 5 orange
-    {{18, 243, 248}, {17, 44, 45}},  // 6 cyan
-    {{188, 161, 85}, {42, 40, 31}},  // 7 khaki
-    {{158, 5, 153}, {49, 1, 47}},    // 8 purple
+        {{238, 2, 2}, {51, 0, 0}},      // 1 red
+        {{243, 243, 4}, {51, 51, 0}},   // 2 yellow
+        {{2, 242, 2}, {0, 51, 0}},      // 3 green
+        {{2, 2, 240}, {1, 1, 50}},      // 4 blue
+        {{249, 115, 2}, {28, 8, 0}},    // 5 orange
+        {{18, 243, 248}, {17, 44, 45}}, // 6 cyan
+        {{188, 161, 85}, {42, 40, 31}}, // 7 khaki
+        {{158, 5, 153}, {49, 1, 47}},   // 8 purple
 };
 
 Colour Mix(Colour from, Colour to, double t)
@@ -109,7 +111,7 @@ Colour HoleAt(double x, double y)
     if (depth < 0)
         return kTeal;
     const double light = 1.0 - Ramp(depth - kRimDepth, 1.0);
-    return Mix(Colour{0, 0, 0}, kGridColour, light);
+    return Mix(Colour {0, 0, 0}, kGridColour, light);
 }
 
 // A glossy sphere lit from the upper right, with light thrown back along its
@@ -120,7 +122,7 @@ Colour SphereAt(const Ball &ball, double x, double y)
     // Full colour within 1.5 pixels of the spot's centre, none beyond 8.
     const double spot = Ramp(8.0 - std::hypot(x - 23.0, y - 10.5), 6.5);
     const double towardsLowerLeft =
-        r > 0 ? ((kCentre - x) + (y - kCentre)) / (r * std::sqrt(2.0)) : 0;
+            r > 0 ? ((kCentre - x) + (y - kCentre)) / (r * std::sqrt(2.0)) : 0;
     const double band = Ramp(r - 10.0, 4.0) * Ramp(towardsLowerLeft - 0.2, 0.5);
     const double sheen = 0.4 * Ramp(r - 5.0, 10.0);
     const Colour lit = Mix(ball.core, ball.full, std::max({spot, band, sheen}));
@@ -132,10 +134,10 @@ Colour SphereAt(const Ball &ball, double x, double y)
 }
 
 // Average of a shading over the area of output pixel (px, py) at the given scale.
-template <typename Shade>
+template<typename Shade>
 QRgb Supersample(int px, int py, int scale, Shade shade)
 {
-    Colour sum{0, 0, 0};
+    Colour sum {0, 0, 0};
     const double step = 1.0 / (scale * kSamplesPerSide);
     for (int sy = 0; sy < kSamplesPerSide; ++sy) {
         for (int sx = 0; sx < kSamplesPerSide; ++sx) {
@@ -151,16 +153,17 @@ QRgb Supersample(int px, int py, int scale, Shade shade)
 // One square at the given scale: the corners in one flat colour, the rim as
 // the hole's edge, the inside by the given shading. Each output pixel takes
 // the zone of the 1x pixel it lies in.
-template <typename Shade>
+template<typename Shade>
 QImage DrawSquare(int scale, Colour corner, Shade inside)
 {
     QImage square(kSquare * scale, kSquare * scale, QImage::Format_RGB32);
     for (int y = 0; y < square.height(); ++y) {
         for (int x = 0; x < square.width(); ++x) {
             const Zone zone = ZoneOf(x / scale, y / scale);
-            square.setPixel(x, y, zone == Zone::Corner ? ToRgb(corner)
-                                  : zone == Zone::Rim  ? Supersample(x, y, scale, HoleAt)
-                                                       : Supersample(x, y, scale, inside));
+            square.setPixel(x, y,
+                            zone == Zone::Corner        ? ToRgb(corner)
+                                    : zone == Zone::Rim ? Supersample(x, y, scale, HoleAt)
+                                                        : Supersample(x, y, scale, inside));
         }
     }
     return square;
@@ -185,7 +188,8 @@ QImage DrawBall(const Ball &ball, int scale)
     return DrawSquare(scale, kWhite, [&ball](double x, double y) { return SphereAt(ball, x, y); });
 }
 
-struct IconBall {
+struct IconBall
+{
     int column, row;
     QColor colour;
 };
@@ -220,9 +224,10 @@ QImage DrawIcon(int size)
         painter.fillRect(0, qRound(k * cell), size, stroke, Qt::white);
     }
     const IconBall balls[] = {
-        {1, 0, QColor(222, 24, 24)},  {4, 1, QColor(24, 34, 150)}, {2, 2, QColor(246, 138, 16)},
-        {0, 3, QColor(240, 222, 28)}, {3, 3, QColor(222, 24, 24)}, {5, 4, QColor(36, 178, 48)},
-        {1, 5, QColor(24, 34, 150)},  {4, 5, QColor(240, 222, 28)},
+            {1, 0, QColor(222, 24, 24)},  {4, 1, QColor(24, 34, 150)},
+            {2, 2, QColor(246, 138, 16)}, {0, 3, QColor(240, 222, 28)},
+            {3, 3, QColor(222, 24, 24)},  {5, 4, QColor(36, 178, 48)},
+            {1, 5, QColor(24, 34, 150)},  {4, 5, QColor(240, 222, 28)},
     };
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
