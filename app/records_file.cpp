@@ -39,7 +39,7 @@ public:
             ::close(fd_);
     }
 
-    int get() const { return fd_; }
+    int Get() const { return fd_; }
 
     // On Linux the descriptor is released even when close() reports EINTR,
     // and written files have been synced before, so EINTR is no failure.
@@ -110,7 +110,7 @@ std::optional<mode_t> WritableFilePermissions(const char *path)
     Descriptor file(fd);
     struct stat status
     { };
-    if (::fstat(file.get(), &status) != 0)
+    if (::fstat(file.Get(), &status) != 0)
         ThrowIoError(errno);
     file.Close();
     return status.st_mode & 0777;
@@ -123,10 +123,10 @@ void WriteSyncedFile(const QByteArray &path, const QByteArray &bytes,
 {
     Descriptor file = OpenFile(path.constData(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0666);
     try {
-        if (permissions && ::fchmod(file.get(), *permissions) != 0)
+        if (permissions && ::fchmod(file.Get(), *permissions) != 0)
             ThrowIoError(errno);
-        WriteAll(file.get(), bytes);
-        Sync(file.get());
+        WriteAll(file.Get(), bytes);
+        Sync(file.Get());
         file.Close();
     } catch (const toolkit::Error &) {
         ::unlink(path.constData());
@@ -158,7 +158,7 @@ QByteArray FolderOf(const char *path)
 void SyncFolder(const QByteArray &folder)
 {
     Descriptor directory = OpenFile(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    Sync(directory.get());
+    Sync(directory.Get());
     directory.Close();
 }
 
@@ -226,7 +226,7 @@ void LoadRecords(const char *path,
 {
     Descriptor file = OpenFile(path, O_RDONLY | O_CLOEXEC);
     LineReader reader(
-            [&file](char *buffer, std::size_t size) { return ReadSome(file.get(), buffer, size); });
+            [&file](char *buffer, std::size_t size) { return ReadSome(file.Get(), buffer, size); });
     for (int index = 0; index < kRecordEntries; ++index)
         store(index, reader.ReadLine());
     file.Close();

@@ -21,7 +21,7 @@ void TForm2::SetCellPicture(toolkit::PictureControl &image, ColourCode code)
 {
     if (code > 8)
         return;
-    image.SetPicture(C[code]->GetPicture());
+    image.SetPicture(C[code]->ShownPicture());
 }
 
 toolkit::PictureControl *TForm2::CellImage(unsigned n) const

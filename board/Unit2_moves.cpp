@@ -19,7 +19,7 @@ void TForm2::a11MouseDown(toolkit::PictureControl &Sender, Qt::MouseButton Butto
     cur->show();
     cur->SetTag(1);
     cur->move(Sender.Left(), Sender.Top());
-    cur->SetPicture(Sender.GetPicture());
+    cur->SetPicture(Sender.ShownPicture());
     game.DragOffsetX = Sender.Left() - X;
     game.DragOffsetY = Sender.Top() - Y;
     SetCell(cell.x, cell.y, kEmpty);

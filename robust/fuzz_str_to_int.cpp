@@ -28,7 +28,7 @@ std::optional<std::int32_t> Parse(const QByteArray &text)
     } catch (const toolkit::Error &error) {
         const QString expected =
                 QStringLiteral("'%1' is not a valid integer value").arg(toolkit::FromCp1251(text));
-        if (error.message() != expected)
+        if (error.Message() != expected)
             Fail("wrong error message", text);
         return std::nullopt;
     }

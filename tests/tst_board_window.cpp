@@ -42,7 +42,7 @@ void BoardWindowTest::cellsSitOnTheThirtyFivePixelGrid()
             const auto *image = form_->a[ImageNumber(x, y)];
             QCOMPARE(image->geometry(), QRect(1 + 35 * x, 1 + 35 * y, 34, 34));
             QCOMPARE(image->Name(), CellImageName(x, y));
-            QVERIFY(image->GetPicture().isEmpty());
+            QVERIFY(image->ShownPicture().IsEmpty());
         }
     }
     QCOMPARE(form_->childAt(35, 35), form_->Image1);
@@ -76,7 +76,7 @@ void BoardWindowTest::controlsKeepTheirPlaces()
     QVERIFY(!fresh.T->Enabled());
     for (int code = 0; code <= 8; ++code)
         QCOMPARE(form_->C[code]->Name(), QStringLiteral("C%1").arg(code));
-    QVERIFY(form_->C[0]->GetPicture().isEmpty());
+    QVERIFY(form_->C[0]->ShownPicture().IsEmpty());
 }
 
 void BoardWindowTest::cellNumbering_data()
@@ -109,7 +109,7 @@ void BoardWindowTest::cellNumbering()
     form_->SetCell(std::uint8_t(x), std::uint8_t(y), 2);
     QCOMPARE(Game().Board[boardElement], ColourCode(2));
     QCOMPARE(BallCount(Game().Board), 1);
-    QVERIFY(form_->a[imageNumber]->GetPicture() == form_->C[2]->GetPicture());
+    QVERIFY(form_->a[imageNumber]->ShownPicture() == form_->C[2]->ShownPicture());
 }
 
 void BoardWindowTest::setCellStoresAndPaintCellOnlyShows()
@@ -117,9 +117,9 @@ void BoardWindowTest::setCellStoresAndPaintCellOnlyShows()
     form_->SetCell(3, 5, 2);
     form_->PaintCell(3, 5, 6);
     QCOMPARE(Game().Board[29], ColourCode(2));
-    QVERIFY(form_->a[43]->GetPicture() == form_->C[6]->GetPicture());
+    QVERIFY(form_->a[43]->ShownPicture() == form_->C[6]->ShownPicture());
     form_->SetCell(3, 5, 0);
-    QVERIFY(form_->a[43]->GetPicture().isEmpty());
+    QVERIFY(form_->a[43]->ShownPicture().IsEmpty());
     QCOMPARE(Game().Board[29], kEmpty);
 }
 
@@ -127,7 +127,7 @@ void BoardWindowTest::codesAboveEightAndCellsOffTheBoardChangeNothing()
 {
     form_->SetCell(1, 1, 4);
     form_->SetCellPicture(*form_->a[ImageNumber(1, 1)], 9);
-    QVERIFY(form_->a[ImageNumber(1, 1)]->GetPicture() == form_->C[4]->GetPicture());
+    QVERIFY(form_->a[ImageNumber(1, 1)]->ShownPicture() == form_->C[4]->ShownPicture());
     QCOMPARE(form_->CellImage(64), nullptr);
     // Cell (8, 0) would be the byte after the board.
     const GameState before = Game();
@@ -176,10 +176,10 @@ void BoardWindowTest::drawsBallsOverTheBackgroundWithTealCorners()
 void BoardWindowTest::floatingBallIsDrawnAboveTheCells()
 {
     form_->SetCell(1, 1, 4);
-    form_->cur->SetPicture(form_->C[1]->GetPicture());
+    form_->cur->SetPicture(form_->C[1]->ShownPicture());
     form_->cur->move(form_->a[ImageNumber(1, 1)]->pos());
     const QImage shot = Grab();
-    const QImage red = form_->C[1]->GetPicture().image();
+    const QImage red = form_->C[1]->ShownPicture().Image();
     const QPoint centre = form_->a[ImageNumber(1, 1)]->pos() + QPoint(17, 17);
     QCOMPARE(shot.pixelColor(centre), red.pixelColor(17, 17));
 }

@@ -132,7 +132,7 @@ void CountdownTest::runningOutPlacesAFullBatch()
     QCOMPARE(Game().Board[CellIndex(0, 0)], ColourCode(1));
     // The draw on the occupied cell (2, 2) takes no colour.
     QCOMPARE(random.Ranges(), (std::vector<std::uint32_t> {8, 8, 8, 8, 7, 8, 8, 7, 8, 8, 7}));
-    QVERIFY(board.form.a[ImageNumber(6, 2)]->GetPicture() == board.form.C[3]->GetPicture());
+    QVERIFY(board.form.a[ImageNumber(6, 2)]->ShownPicture() == board.form.C[3]->ShownPicture());
 
     board.form.TTimer();
     QCOMPARE(board.VisibleDots(), 35);

@@ -61,7 +61,7 @@ QString FirstDifference(const QImage &actual, const QImage &expected)
 
 } // namespace
 
-class TestHighDensity : public QObject
+class HighDensityTest : public QObject
 {
     Q_OBJECT
 
@@ -80,7 +80,7 @@ private:
 };
 
 // An empty board but for one ball, with the countdown stopped so no batch arrives.
-void TestHighDensity::initTestCase()
+void HighDensityTest::initTestCase()
 {
     form_ = std::make_unique<TForm2>(RecordLabels {});
     form_->show();
@@ -94,14 +94,14 @@ void TestHighDensity::initTestCase()
     grab_ = form_->grab();
 }
 
-void TestHighDensity::windowRunsAtTwiceTheDensity()
+void HighDensityTest::windowRunsAtTwiceTheDensity()
 {
     QCOMPARE(form_->devicePixelRatioF(), qreal(kScale));
     QCOMPARE(grab_.devicePixelRatio(), qreal(kScale));
     QCOMPARE(grab_.size(), kClientSize * kScale);
 }
 
-void TestHighDensity::layoutKeepsItsLogicalGeometry()
+void HighDensityTest::layoutKeepsItsLogicalGeometry()
 {
     QCOMPARE(form_->size(), kClientSize);
     QCOMPARE(form_->Image1->geometry(), QRect(0, 0, 281, 281));
@@ -114,7 +114,7 @@ void TestHighDensity::layoutKeepsItsLogicalGeometry()
 
 // The grab equals the twice-size board with the twice-size ball keyed over it,
 // which differs from the 1x pictures scaled up wherever the drawings differ.
-void TestHighDensity::boardIsDrawnFromTheTwiceSizePictures()
+void HighDensityTest::boardIsDrawnFromTheTwiceSizePictures()
 {
     const QImage ball = Asset(QStringLiteral("ball%1@2x").arg(kBallCode));
     const QImage scaledUp = Asset(QStringLiteral("ball%1").arg(kBallCode)).scaled(ball.size());
@@ -126,7 +126,7 @@ void TestHighDensity::boardIsDrawnFromTheTwiceSizePictures()
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
-void TestHighDensity::ballCellShowsTealCornersAndNoWhite()
+void HighDensityTest::ballCellShowsTealCornersAndNoWhite()
 {
     const QImage cell =
             GrabbedRegion(QRect(CellOrigin(kBallColumn, kBallRow), QSize(kCellSide, kCellSide)));
@@ -141,7 +141,7 @@ void TestHighDensity::ballCellShowsTealCornersAndNoWhite()
 }
 
 // The device pixels of a logical rectangle of the grab.
-QImage TestHighDensity::GrabbedRegion(const QRect &logical) const
+QImage HighDensityTest::GrabbedRegion(const QRect &logical) const
 {
     return grab_.toImage().convertToFormat(QImage::Format_RGB32).copy(DeviceRect(logical));
 }
@@ -151,7 +151,7 @@ int main(int argc, char *argv[])
     // Before the application exists: the scale factor is read when it starts.
     qputenv("QT_SCALE_FACTOR", QByteArray::number(kScale));
     toolkit::Application application(argc, argv, QStringLiteral("Kugelix"));
-    TestHighDensity test;
+    HighDensityTest test;
     return QTest::qExec(&test, argc, argv);
 }
 

@@ -153,7 +153,7 @@ QByteArray SaveMessage(const QByteArray &path, const RecordEntries &entries)
     try {
         SaveRecords(path.constData(), entries);
     } catch (const toolkit::Error &error) {
-        return error.message().toUtf8();
+        return error.Message().toUtf8();
     }
     return "saved";
 }
@@ -214,7 +214,7 @@ QByteArrayList RunFullDiskSave(const QByteArray &folder)
 
 } // namespace
 
-class TestKillDuringSave : public QObject
+class KillDuringSaveTest : public QObject
 {
     Q_OBJECT
 
@@ -288,5 +288,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestKillDuringSave)
+QTEST_GUILESS_MAIN(KillDuringSaveTest)
 #include "tst_kill_during_save.moc"

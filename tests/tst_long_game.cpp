@@ -757,7 +757,8 @@ void LongGame::CheckAlways()
             codesValid = false;
             continue;
         }
-        picturesMatch = picturesMatch && form_.a[n]->GetPicture() == form_.C[code]->GetPicture();
+        picturesMatch =
+                picturesMatch && form_.a[n]->ShownPicture() == form_.C[code]->ShownPicture();
     }
     Expect(codesValid, "a cell holds a code that is no colour of the level");
     Expect(picturesMatch, "a cell image does not show its cell's code");
@@ -768,7 +769,7 @@ void LongGame::CheckAlways()
     }
     if (Holding()) {
         Expect(!form_.cur->isHidden() && Game().DragColor >= 1 && Game().DragColor <= 8
-                       && form_.cur->GetPicture() == form_.C[Game().DragColor]->GetPicture(),
+                       && form_.cur->ShownPicture() == form_.C[Game().DragColor]->ShownPicture(),
                "the held ball is not shown in its colour");
     }
 }

@@ -50,7 +50,7 @@ private:
     bool CellsShowTheBoard() const
     {
         for (int n = 0; n < kCellCount; ++n) {
-            if (!(form_->a[n]->GetPicture() == form_->C[At(n % 8, n / 8)]->GetPicture()))
+            if (!(form_->a[n]->ShownPicture() == form_->C[At(n % 8, n / 8)]->ShownPicture()))
                 return false;
         }
         return true;
@@ -146,7 +146,7 @@ void MovesTest::theHeldBallKeepsItsOffsetFromThePointer()
     Press(nearCorner);
     QVERIFY(form_->cur->isVisible());
     QCOMPARE(form_->cur->pos(), QPoint(71, 106));
-    QVERIFY(form_->cur->GetPicture() == form_->C[2]->GetPicture());
+    QVERIFY(form_->cur->ShownPicture() == form_->C[2]->ShownPicture());
     QCOMPARE(At(2, 3), kEmpty);
     Move(nearCorner + QPoint(50, -20));
     QCOMPARE(form_->cur->pos(), QPoint(121, 86));

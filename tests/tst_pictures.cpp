@@ -116,7 +116,7 @@ void AddBallRows()
 
 } // namespace
 
-class TestPictures : public QObject
+class PicturesTest : public QObject
 {
     Q_OBJECT
 
@@ -141,12 +141,12 @@ private slots:
     void iconIsABlueFieldCutByWhiteStrokes();
 };
 
-void TestPictures::initTestCase()
+void PicturesTest::initTestCase()
 {
     Q_INIT_RESOURCE(assets);
 }
 
-void TestPictures::everyPictureHasItsSizeAndDepth_data()
+void PicturesTest::everyPictureHasItsSizeAndDepth_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QSize>("size");
@@ -162,7 +162,7 @@ void TestPictures::everyPictureHasItsSizeAndDepth_data()
     QTest::newRow("icon128") << "icon128" << QSize(128, 128) << true;
 }
 
-void TestPictures::everyPictureHasItsSizeAndDepth()
+void PicturesTest::everyPictureHasItsSizeAndDepth()
 {
     QFETCH(QString, name);
     QFETCH(QSize, size);
@@ -173,14 +173,14 @@ void TestPictures::everyPictureHasItsSizeAndDepth()
     QCOMPARE(image.hasAlphaChannel(), alpha);
 }
 
-void TestPictures::gridLinesRunAcrossTheWholeBoard_data()
+void PicturesTest::gridLinesRunAcrossTheWholeBoard_data()
 {
     QTest::addColumn<int>("scale");
     QTest::newRow("1x") << 1;
     QTest::newRow("2x") << 2;
 }
 
-void TestPictures::gridLinesRunAcrossTheWholeBoard()
+void PicturesTest::gridLinesRunAcrossTheWholeBoard()
 {
     QFETCH(int, scale);
     const QImage board = BoardImage(scale);
@@ -194,7 +194,7 @@ void TestPictures::gridLinesRunAcrossTheWholeBoard()
     }
 }
 
-void TestPictures::everySquareHasTheTealCornerRuns_data()
+void PicturesTest::everySquareHasTheTealCornerRuns_data()
 {
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("run");
@@ -204,7 +204,7 @@ void TestPictures::everySquareHasTheTealCornerRuns_data()
 
 // At both ends of the row the run of teal, and no teal between. (At 2x the
 // anti-aliased rim may hold teal pixels too, so only the 1x board is counted.)
-void TestPictures::everySquareHasTheTealCornerRuns()
+void PicturesTest::everySquareHasTheTealCornerRuns()
 {
     QFETCH(int, row);
     QFETCH(int, run);
@@ -232,7 +232,7 @@ void TestPictures::everySquareHasTheTealCornerRuns()
 
 // At 1x: the rim is shaded, merging with the grid only where the disc touches
 // the square's sides; the middle of the hole is black.
-void TestPictures::holeHasALightRimAndADarkMiddle()
+void PicturesTest::holeHasALightRimAndADarkMiddle()
 {
     const QImage board = BoardImage(1);
     const QList<QPoint> rim = PixelsIn(Zone::Rim, 1);
@@ -251,13 +251,13 @@ void TestPictures::holeHasALightRimAndADarkMiddle()
     }
 }
 
-void TestPictures::ballIsWhiteExactlyOnTheCornerPixels_data()
+void PicturesTest::ballIsWhiteExactlyOnTheCornerPixels_data()
 {
     AddBallRows();
 }
 
 // The white pixels are the corner pixels of the 1x square, at 2x each as a 2 by 2 block.
-void TestPictures::ballIsWhiteExactlyOnTheCornerPixels()
+void PicturesTest::ballIsWhiteExactlyOnTheCornerPixels()
 {
     QFETCH(int, code);
     QFETCH(int, scale);
@@ -274,12 +274,12 @@ void TestPictures::ballIsWhiteExactlyOnTheCornerPixels()
     QCOMPARE(ball.pixel(0, ball.height() - 1), kWhite);
 }
 
-void TestPictures::ballRimEqualsTheBoardRim_data()
+void PicturesTest::ballRimEqualsTheBoardRim_data()
 {
     AddBallRows();
 }
 
-void TestPictures::ballRimEqualsTheBoardRim()
+void PicturesTest::ballRimEqualsTheBoardRim()
 {
     QFETCH(int, code);
     QFETCH(int, scale);
@@ -291,14 +291,14 @@ void TestPictures::ballRimEqualsTheBoardRim()
     }
 }
 
-void TestPictures::ballDrawnOverTheBoardShowsTealCornersAndNoWhite_data()
+void PicturesTest::ballDrawnOverTheBoardShowsTealCornersAndNoWhite_data()
 {
     AddBallRows();
 }
 
 // Every square gets the ball: its corners must stay the board's teal, and every
 // pixel of the sphere must cover the hole.
-void TestPictures::ballDrawnOverTheBoardShowsTealCornersAndNoWhite()
+void PicturesTest::ballDrawnOverTheBoardShowsTealCornersAndNoWhite()
 {
     QFETCH(int, code);
     QFETCH(int, scale);
@@ -322,14 +322,14 @@ void TestPictures::ballDrawnOverTheBoardShowsTealCornersAndNoWhite()
     }
 }
 
-void TestPictures::sphereIsShadedFromTheCoreToTheFullColour_data()
+void PicturesTest::sphereIsShadedFromTheCoreToTheFullColour_data()
 {
     AddBallRows();
 }
 
 // The full colour and the darkest core colour each fill a patch (the spot and
 // band, the core), not a stray pixel that rounding might hit; nothing is darker.
-void TestPictures::sphereIsShadedFromTheCoreToTheFullColour()
+void PicturesTest::sphereIsShadedFromTheCoreToTheFullColour()
 {
     QFETCH(int, code);
     QFETCH(int, scale);
@@ -351,7 +351,7 @@ void TestPictures::sphereIsShadedFromTheCoreToTheFullColour()
     QVERIFY2(core >= patch, qPrintable(QStringLiteral("%1 pixels of the core colour").arg(core)));
 }
 
-void TestPictures::iconIsABlueFieldCutByWhiteStrokes_data()
+void PicturesTest::iconIsABlueFieldCutByWhiteStrokes_data()
 {
     QTest::addColumn<int>("size");
     QTest::newRow("48") << 48;
@@ -359,7 +359,7 @@ void TestPictures::iconIsABlueFieldCutByWhiteStrokes_data()
 }
 
 // Five strokes each way cut the field into 6 by 6 squares; the balls leave them whole.
-void TestPictures::iconIsABlueFieldCutByWhiteStrokes()
+void PicturesTest::iconIsABlueFieldCutByWhiteStrokes()
 {
     QFETCH(int, size);
     const QImage icon(QStringLiteral(":/assets/icon%1.png").arg(size));
@@ -381,5 +381,5 @@ void TestPictures::iconIsABlueFieldCutByWhiteStrokes()
     }
 }
 
-QTEST_GUILESS_MAIN(TestPictures)
+QTEST_GUILESS_MAIN(PicturesTest)
 #include "tst_pictures.moc"

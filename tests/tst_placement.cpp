@@ -98,7 +98,7 @@ void PlacementTest::newGameResetsScoreAndBonusButNotTheCountdown()
     QCOMPARE(BallCount(Game().Board), 1);
     for (int n = 0; n < kCellCount; ++n) {
         const ColourCode code = Game().Board[CellIndex(n % 8, n / 8)];
-        QVERIFY(form.a[n]->GetPicture() == form.C[code]->GetPicture());
+        QVERIFY(form.a[n]->ShownPicture() == form.C[code]->ShownPicture());
     }
 }
 

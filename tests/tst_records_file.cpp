@@ -101,7 +101,7 @@ QString ThrownMessage(Action &&action)
     try {
         action();
     } catch (const toolkit::Error &error) {
-        return error.message();
+        return error.Message();
     }
     return QStringLiteral("<nothing thrown>");
 }
@@ -188,7 +188,7 @@ void LimitFileSize(std::optional<rlim_t> bytes)
         SaveRecords(path.constData(), entries);
         report = "1";
     } catch (const toolkit::Error &error) {
-        report = "0" + error.message().toUtf8();
+        report = "0" + error.Message().toUtf8();
     } catch (...) {
         report = "0<unexpected exception>";
     }
@@ -288,7 +288,7 @@ std::optional<SaveAttempt> RepairedSave(Fault fault, const RecordsFolder &folder
 
 Q_DECLARE_METATYPE(Fault)
 
-class TestRecordsFile : public QObject
+class RecordsFileTest : public QObject
 {
     Q_OBJECT
 
@@ -518,5 +518,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRecordsFile)
+QTEST_GUILESS_MAIN(RecordsFileTest)
 #include "tst_records_file.moc"

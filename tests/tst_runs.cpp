@@ -149,7 +149,7 @@ void RunsTest::tickScoresEachRunAndShowsTheBonus()
     QCOMPARE(Game().Bonus, std::uint8_t(2));
     QCOMPARE(judged.form.dop_->Caption(), QByteArray("2"));
     for (const auto *image : judged.form.a)
-        QVERIFY(image->GetPicture().isEmpty());
+        QVERIFY(image->ShownPicture().IsEmpty());
 }
 
 void RunsTest::bonusWrapsAtTwoHundredFiftySix()

@@ -41,7 +41,7 @@ QString StrToIntError(const QByteArray &text)
     try {
         toolkit::StrToInt(text);
     } catch (const toolkit::Error &error) {
-        return error.message();
+        return error.Message();
     }
     return QString();
 }
@@ -750,7 +750,7 @@ void ToolkitTest::pictureKeyedOnBottomLeftColour()
 void ToolkitTest::pictureTakesItsSizeAndEmptyDrawsNothing()
 {
     QVERIFY(toolkit::Picture::FromFiles(QStringLiteral("/nonexistent/picture.png"), QString())
-                    .isEmpty());
+                    .IsEmpty());
     QWidget parent;
     parent.resize(20, 20);
     PaintBackground(parent, kParentColour);
@@ -763,7 +763,7 @@ void ToolkitTest::pictureTakesItsSizeAndEmptyDrawsNothing()
     QVERIFY(Grabbed(parent) != background);
 
     control.SetPicture(toolkit::Picture());
-    QVERIFY(control.GetPicture().isEmpty());
+    QVERIFY(control.ShownPicture().IsEmpty());
     QCOMPARE(control.size(), QSize(4, 4));
     QCOMPARE(Grabbed(parent), background);
 }
@@ -778,11 +778,11 @@ void ToolkitTest::pictureSharedByTwoControls()
     const toolkit::Picture copy = picture;
     first.SetPicture(picture);
     second.SetPicture(copy);
-    QVERIFY(first.GetPicture() == second.GetPicture());
+    QVERIFY(first.ShownPicture() == second.ShownPicture());
 
     first.SetPicture(toolkit::Picture());
     picture = toolkit::Picture();
-    QVERIFY(!second.GetPicture().isEmpty());
+    QVERIFY(!second.ShownPicture().IsEmpty());
     QCOMPARE(Grabbed(second), KeyedImage());
 }
 
@@ -820,7 +820,7 @@ void ToolkitTest::pictureFitsPixelRatio()
     const auto picture = fromFiles
             ? toolkit::Picture::FromFiles(path, path2x)
             : toolkit::Picture::FromImages(KeyedImage(), dense ? image2x : QImage());
-    QCOMPARE(picture.size(), QSize(4, 4));
+    QCOMPARE(picture.Size(), QSize(4, 4));
     for (bool transparent : {false, true}) {
         const QPixmap &pixmap = picture.Pixmap(ratio, transparent);
         QCOMPARE(pixmap.size(), pixels);

@@ -13,7 +13,7 @@ class Error : public std::exception
 {
 public:
     explicit Error(QString message);
-    const QString &message() const { return message_; }
+    const QString &Message() const { return message_; }
     const char *what() const noexcept override { return utf8_.constData(); }
 
 private:
@@ -39,7 +39,7 @@ bool Dispatch(Handler &&handler)
         handler();
         return true;
     } catch (const Error &error) {
-        ShowErrorBox(error.message());
+        ShowErrorBox(error.Message());
     } catch (const std::exception &error) {
         ShowErrorBox(QString::fromUtf8(error.what()));
     }

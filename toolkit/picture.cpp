@@ -106,12 +106,12 @@ Picture Picture::FromFiles(const QString &path, const QString &path2x)
     return picture;
 }
 
-QSize Picture::size() const
+QSize Picture::Size() const
 {
     return data_ ? data_->size : QSize();
 }
 
-const QImage &Picture::image() const
+const QImage &Picture::Image() const
 {
     static const QImage none;
     return data_ ? data_->normal.Image() : none;
@@ -136,14 +136,14 @@ void PictureControl::SetPicture(const Picture &picture)
     if (picture == picture_)
         return;
     picture_ = picture;
-    if (!picture_.isEmpty())
-        resize(picture_.size());
+    if (!picture_.IsEmpty())
+        resize(picture_.Size());
     update();
 }
 
 void PictureControl::paintEvent(QPaintEvent *)
 {
-    if (picture_.isEmpty())
+    if (picture_.IsEmpty())
         return;
     QPainter painter(this);
     painter.drawPixmap(0, 0, picture_.Pixmap(devicePixelRatioF(), transparent_));

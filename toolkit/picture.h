@@ -22,9 +22,9 @@ public:
     // No picture when path cannot be read; no twice-size drawing when path2x is missing.
     static Picture FromFiles(const QString &path, const QString &path2x);
 
-    bool isEmpty() const { return !data_; }
-    QSize size() const;
-    const QImage &image() const;
+    bool IsEmpty() const { return !data_; }
+    QSize Size() const;
+    const QImage &Image() const;
     // The pixmap that fits a screen of the given pixel ratio.
     const QPixmap &Pixmap(qreal devicePixelRatio, bool transparent) const;
 
@@ -52,7 +52,7 @@ public:
 
     PictureControl(QWidget *parent, const QString &name, const QRect &geometry);
 
-    const Picture &GetPicture() const { return picture_; }
+    const Picture &ShownPicture() const { return picture_; }
     // Takes the picture's size unless it is empty.
     void SetPicture(const Picture &picture);
     void SetTransparent(bool transparent) { transparent_ = transparent; }
