@@ -1,6 +1,7 @@
 #include "app/records_file.h"
 
 #include "pipe_io.h"
+#include "records_fixture.h"
 #include "toolkit/error.h"
 
 #include <QDir>
@@ -64,21 +65,10 @@ QByteArray Joined(const QByteArrayList &lines, const QByteArray &lineEnd)
     return bytes;
 }
 
-RecordEntries DefaultTable()
-{
-    const char *scores[] = {"160", "80", "40", "20", "10", "5", "0", "0", "0", "0"};
-    RecordEntries entries;
-    for (int rank = 0; rank < kRecordEntries / 2; ++rank) {
-        entries[2 * rank] = "???";
-        entries[2 * rank + 1] = scores[rank];
-    }
-    return entries;
-}
-
 // A filled table with spaces, 8-bit Cyrillic and one empty name.
 QByteArrayList SampleLines()
 {
-    return {"Anna Berg", "412", "\xC8\xE3\xF0\xEE\xEA",
+    return {"Anna Berg", "412", kPlayerNameCp1251,
             "377",       "",    "201",
             "Zoe",       "150", "Max",
             "99",        "Ida", "42",
@@ -436,12 +426,12 @@ private slots:
         const QByteArray expected =
                 "???\r\n160\r\n???\r\n80\r\n???\r\n40\r\n???\r\n20\r\n???\r\n10\r\n"
                 "???\r\n5\r\n???\r\n0\r\n???\r\n0\r\n???\r\n0\r\n???\r\n0\r\n";
-        QCOMPARE(SerializeRecords(DefaultTable()), expected);
+        QCOMPARE(SerializeRecords(DefaultEntries()), expected);
 
         RecordsFolder folder;
         QVERIFY(folder.ok());
         const QByteArray path = folder.Path(kRecordsFileName);
-        SaveRecords(path.constData(), DefaultTable());
+        SaveRecords(path.constData(), DefaultEntries());
         QCOMPARE(ReadFile(path), expected);
         QCOMPARE(FilesBeside(path), QStringList({kRecordsFileName}));
     }
@@ -469,7 +459,7 @@ private slots:
             QCOMPARE(::chmod(path.constData(), oldMode), 0);
         }
         const UmaskScope mask(umask);
-        SaveRecords(path.constData(), DefaultTable());
+        SaveRecords(path.constData(), DefaultEntries());
         struct stat status
         { };
         QCOMPARE(::stat(path.constData(), &status), 0);
@@ -493,7 +483,7 @@ private slots:
         QFETCH(Fault, fault);
         QFETCH(QString, message);
         const QByteArray oldBytes = SerializeRecords(ToEntries(SampleLines()));
-        const RecordEntries newEntries = DefaultTable();
+        const RecordEntries newEntries = DefaultEntries();
         RecordsFolder folder;
         QVERIFY(folder.ok());
         QVERIFY(folder.Write(kRecordsFileName, oldBytes));

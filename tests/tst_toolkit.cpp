@@ -1,3 +1,4 @@
+#include "records_fixture.h"
 #include "toolkit/error.h"
 #include "toolkit/form.h"
 #include "toolkit/input_query.h"
@@ -33,7 +34,6 @@ namespace {
 constexpr int kPlainTextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine;
 const QRgb kWhite = qRgb(255, 255, 255);
 const QRgb kParentColour = qRgb(255, 0, 255);
-const QByteArray kIgrok = "\xC8\xE3\xF0\xEE\xEA";
 
 // The message StrToInt throws for the text; a null string when it returns.
 QString StrToIntError(const QByteArray &text)
@@ -492,7 +492,7 @@ void ToolkitTest::strToIntRejectsOtherTexts()
 
 void ToolkitTest::strToIntErrorShowsCyrillic()
 {
-    QCOMPARE(StrToIntError(kIgrok), NotAnInteger(QStringLiteral("Игрок")));
+    QCOMPARE(StrToIntError(kPlayerNameCp1251), NotAnInteger(QStringLiteral("Игрок")));
     QCOMPARE(StrToIntError("12\xE0"), NotAnInteger(QStringLiteral("12а")));
 }
 
@@ -524,7 +524,7 @@ void ToolkitTest::toCp1251_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("Cyrillic word") << QStringLiteral("Игрок") << kIgrok;
+    QTest::newRow("Cyrillic word") << QStringLiteral("Игрок") << kPlayerNameCp1251;
     QTest::newRow("numero sign and euro") << QStringLiteral("№€") << QByteArray("\xB9\x88");
     QTest::newRow("Chinese") << QStringLiteral("a\u4E2Db") << QByteArray("a?b");
     QTest::newRow("C1 control U+0080") << QStringLiteral("\u0080") << QByteArray("?");
@@ -930,7 +930,7 @@ void ToolkitTest::inputQueryShowsItsBox()
         bool okIsDefault = false;
     } seen;
     const Answer answer = AskWith(
-            kIgrok,
+            kPlayerNameCp1251,
             [&seen](const QueryBox &box) {
                 seen = {box.dialog->objectName(), box.dialog->windowTitle(), box.prompt->text(),
                         box.field->text(),        box.field->selectedText(), box.field->maxLength(),
@@ -957,7 +957,8 @@ void ToolkitTest::inputQueryAnswers_data()
     QTest::addColumn<QByteArray>("answer");
     const QByteArray player = "Player";
     const QByteArray withNoCharacter = "a\x98z";
-    QTest::newRow("OK, default untouched") << kIgrok << QString() << Closing::OkButton << kIgrok;
+    QTest::newRow("OK, default untouched")
+            << kPlayerNameCp1251 << QString() << Closing::OkButton << kPlayerNameCp1251;
     QTest::newRow("OK, edited text in Windows-1251")
             << player << QStringLiteral("Иван №1") << Closing::OkButton
             << QByteArray("\xC8\xE2\xE0\xED \xB9"
