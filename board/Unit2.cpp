@@ -106,7 +106,9 @@ void TForm2::CreatePalette()
 
 void TForm2::CreateTimers()
 {
-    T = new toolkit::Timer(this, QStringLiteral("T"), 500, false);
+    // Precise, so that the countdown keeps its 500 ms and its first tick comes 500 ms
+    // after the new game; a coarse timer would move its ticks by up to 25 ms.
+    T = new toolkit::Timer(this, QStringLiteral("T"), 500, false, Qt::PreciseTimer);
     T->OnTimer = [this] { TTimer(); };
     Timer1 = new toolkit::Timer(this, QStringLiteral("Timer1"), 25, true);
     Timer1->OnTimer = [this] { Timer1Timer(); };

@@ -13,6 +13,8 @@ private slots:
     void init();
     void cellsSitOnTheThirtyFivePixelGrid();
     void controlsKeepTheirPlaces();
+    void timersKeepTheirPeriodsAndKinds_data();
+    void timersKeepTheirPeriodsAndKinds();
     void cellNumbering_data();
     void cellNumbering();
     void setCellStoresAndPaintCellOnlyShows();
@@ -78,6 +80,30 @@ void BoardWindowTest::controlsKeepTheirPlaces()
     for (int code = 0; code <= 8; ++code)
         QCOMPARE(form_->C[code]->Name(), QStringLiteral("C%1").arg(code));
     QVERIFY(form_->C[0]->ShownPicture().IsEmpty());
+}
+
+void BoardWindowTest::timersKeepTheirPeriodsAndKinds_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("interval");
+    QTest::addColumn<Qt::TimerType>("type");
+    QTest::addColumn<bool>("onAtCreation");
+
+    QTest::newRow("countdown: precise 500 ms, off") << "T" << 500 << Qt::PreciseTimer << false;
+    // Coarse, so that Qt keeps its ticks on multiples of 25 ms of the monotonic clock.
+    QTest::newRow("judgement: coarse 25 ms, on") << "Timer1" << 25 << Qt::CoarseTimer << true;
+}
+
+void BoardWindowTest::timersKeepTheirPeriodsAndKinds()
+{
+    QFETCH(QString, name);
+    GameState freshGame;
+    const TForm2 fresh {freshGame, RecordLabels {}};
+    const auto *timer = fresh.findChild<toolkit::Timer *>(name);
+    QVERIFY(timer);
+    QTEST(timer->Interval(), "interval");
+    QTEST(timer->Type(), "type");
+    QTEST(timer->Enabled(), "onAtCreation");
 }
 
 void BoardWindowTest::cellNumbering_data()

@@ -2,8 +2,11 @@
 #include "board/cells.h"
 #include "board/countdown.h"
 #include "board_fixture.h"
+#include "timing_fixture.h"
 
 #include <QtTest>
+
+#include <vector>
 
 // The 500 ms countdown: 36 ticks a cycle, the dots one tick behind the step, a
 // bonus point or a batch when it runs out, and its own stop after the game.
@@ -20,6 +23,7 @@ private slots:
     void aNewGameGoesOnFromThePreviousStep_data();
     void aNewGameGoesOnFromThePreviousStep();
     void theNextBatchComesThirtySixTicksAfterAReset();
+    void ticksEveryHalfSecondAndNeverEarly();
 };
 
 void CountdownTest::advancesOneStepPerTick_data()
@@ -188,6 +192,42 @@ void CountdownTest::theNextBatchComesThirtySixTicksAfterAReset()
     QCOMPARE(BallCount(board.game.Board), 0);
     board.form.TTimer();
     QCOMPARE(BallCount(board.game.Board), 3);
+}
+
+// The timer runs for real. A new game started 100 ms past a whole second of the
+// monotonic clock: a coarse timer would move its first tick 25 ms early, onto the
+// half second; the countdown's never comes before 500 ms after the new game, nor
+// its k-th before k times 500 ms.
+void CountdownTest::ticksEveryHalfSecondAndNeverEarly()
+{
+    constexpr int kTicks = 3;
+    BoardWindow board;
+    ScriptedRandom({}).Install(board.game);
+    TimedLoop loop;
+    std::vector<Moment> ticks;
+    Moment newGame;
+    const auto countdown = board.form.T->OnTimer;
+    board.form.T->OnTimer = [&] {
+        ticks.push_back(SteadyClock::now());
+        countdown();
+        if (ticks.size() == kTicks)
+            loop.Quit();
+    };
+    const Moment start =
+            NextAtPhase(SteadyClock::now(), std::chrono::seconds(1), milliseconds(100));
+    RunAt(start, loop.Context(), [&] {
+        newGame = SteadyClock::now();
+        board.form.FormShow();
+    });
+    QVERIFY(loop.Run(milliseconds(10000)));
+    for (int k = 1; k <= kTicks; ++k) {
+        const double after =
+                std::chrono::duration<double, std::milli>(ticks[k - 1] - newGame).count();
+        QVERIFY2(after >= 500.0 * k,
+                 qPrintable(
+                         QStringLiteral("tick %1 came %2 ms after the new game").arg(k).arg(after)));
+    }
+    QCOMPARE(board.game.CountdownStep, std::uint8_t(kTicks));
 }
 
 QTEST_MAIN(CountdownTest)

@@ -4,11 +4,12 @@
 
 namespace toolkit {
 
-Timer::Timer(QObject *parent, const QString &name, int intervalMs, bool enabled)
+Timer::Timer(QObject *parent, const QString &name, int intervalMs, bool enabled, Qt::TimerType type)
     : QObject(parent)
 {
     setObjectName(name);
     timer_.setInterval(intervalMs);
+    timer_.setTimerType(type);
     connect(&timer_, &QTimer::timeout, this, [this] {
         if (OnTimer)
             Dispatch(OnTimer);

@@ -12,8 +12,14 @@ class Timer : public QObject
 {
     Q_OBJECT
 public:
-    Timer(QObject *parent, const QString &name, int intervalMs, bool enabled);
+    // A coarse timer may tick up to 5 % of its interval early or late, which Qt uses
+    // to gather the ticks of several timers into one wake-up; a precise one never
+    // ticks early.
+    Timer(QObject *parent, const QString &name, int intervalMs, bool enabled,
+          Qt::TimerType type = Qt::CoarseTimer);
 
+    int Interval() const { return timer_.interval(); }
+    Qt::TimerType Type() const { return timer_.timerType(); }
     bool Enabled() const { return timer_.isActive(); }
     // Switching on a running timer leaves its period as it is.
     void SetEnabled(bool enabled);
