@@ -29,6 +29,7 @@ TForm2::TForm2(GameState &game, const RecordLabels &records)
     CreateTimers();
     OnShow = [this] { FormShow(); };
     OnClose = [this] { FormClose(); };
+    game_.SetJudge(this);
 }
 
 // Hiding cancels a capture still in progress; done here, the release it raises
@@ -36,6 +37,7 @@ TForm2::TForm2(GameState &game, const RecordLabels &records)
 TForm2::~TForm2()
 {
     hide();
+    game_.SetJudge(nullptr);
 }
 
 void TForm2::CreateBoardControls()

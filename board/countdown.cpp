@@ -3,7 +3,7 @@
 CountdownTick AdvanceCountdown(GameState &state)
 {
     CountdownTick tick;
-    if (state.GameActive == 0) {
+    if (state.GameActive() == 0) {
         tick.stopTimer = true;
         return tick;
     }
@@ -13,8 +13,8 @@ CountdownTick AdvanceCountdown(GameState &state)
         return tick;
     }
     state.CountdownStep = 0;
-    if (state.Bonus > 0)
-        --state.Bonus;
+    if (state.Bonus() > 0)
+        state.SetBonus(std::uint8_t(state.Bonus() - 1));
     else
         tick.placeBatch = true;
     return tick;

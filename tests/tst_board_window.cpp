@@ -134,8 +134,8 @@ void BoardWindowTest::cellNumbering()
     QCOMPARE(form_->CellImage(unsigned(imageNumber))->Name(), imageName);
     QCOMPARE(CellFromImageName(imageName), (Cell {std::uint8_t(x), std::uint8_t(y)}));
     form_->SetCell(std::uint8_t(x), std::uint8_t(y), 2);
-    QCOMPARE(board_->game.Board[boardElement], ColourCode(2));
-    QCOMPARE(BallCount(board_->game.Board), 1);
+    QCOMPARE(board_->game.Board()[boardElement], ColourCode(2));
+    QCOMPARE(BallCount(board_->game.Board()), 1);
     QVERIFY(form_->a[imageNumber]->ShownPicture() == form_->C[2]->ShownPicture());
 }
 
@@ -143,11 +143,11 @@ void BoardWindowTest::setCellStoresAndPaintCellOnlyShows()
 {
     form_->SetCell(3, 5, 2);
     form_->PaintCell(3, 5, 6);
-    QCOMPARE(board_->game.Board[29], ColourCode(2));
+    QCOMPARE(board_->game.Board()[29], ColourCode(2));
     QVERIFY(form_->a[43]->ShownPicture() == form_->C[6]->ShownPicture());
     form_->SetCell(3, 5, 0);
     QVERIFY(form_->a[43]->ShownPicture().IsEmpty());
-    QCOMPARE(board_->game.Board[29], kEmpty);
+    QCOMPARE(board_->game.Board()[29], kEmpty);
 }
 
 void BoardWindowTest::codesAboveEightAndCellsOffTheBoardChangeNothing()
@@ -157,12 +157,13 @@ void BoardWindowTest::codesAboveEightAndCellsOffTheBoardChangeNothing()
     QVERIFY(form_->a[ImageNumber(1, 1)]->ShownPicture() == form_->C[4]->ShownPicture());
     QCOMPARE(form_->CellImage(64), nullptr);
     // Cell (8, 0) would be the byte after the board.
-    const GameState before = board_->game;
+    const JudgedInputs::Values before = board_->game.Judged();
+    const std::uint8_t levelBefore = board_->game.Level;
     form_->SetCell(8, 0, 3);
     form_->SetCell(0, 255, 3);
-    QCOMPARE(board_->game.Board, before.Board);
-    QCOMPARE(board_->game.Level, before.Level);
-    QCOMPARE(board_->game.Bonus, before.Bonus);
+    QCOMPARE(board_->game.Board(), before.board);
+    QCOMPARE(board_->game.Level, levelBefore);
+    QCOMPARE(board_->game.Bonus(), before.bonus);
 }
 
 void BoardWindowTest::showRunsTheNewGameOnlyFromHidden()
@@ -171,16 +172,16 @@ void BoardWindowTest::showRunsTheNewGameOnlyFromHidden()
     random.Install(board_->game);
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_));
-    QCOMPARE(board_->game.GameActive, std::uint8_t(1));
-    QCOMPARE(BallCount(board_->game.Board), 1);
+    QCOMPARE(board_->game.GameActive(), std::uint8_t(1));
+    QCOMPARE(BallCount(board_->game.Board()), 1);
     form_->SetCell(6, 6, 5);
     form_->ShowForm();
-    QCOMPARE(BallCount(board_->game.Board), 2);
+    QCOMPARE(BallCount(board_->game.Board()), 2);
     QCOMPARE(random.Left(), std::size_t(3));
     form_->hide();
     form_->ShowForm();
-    QCOMPARE(BallCount(board_->game.Board), 1);
-    QCOMPARE(board_->game.Board[CellIndex(2, 2)], ColourCode(1));
+    QCOMPARE(BallCount(board_->game.Board()), 1);
+    QCOMPARE(board_->game.Board()[CellIndex(2, 2)], ColourCode(1));
 }
 
 void BoardWindowTest::drawsBallsOverTheBackgroundWithTealCorners()

@@ -46,15 +46,15 @@ void CountdownTest::advancesOneStepPerTick()
     QFETCH(int, step);
     QFETCH(int, bonus);
     GameState game;
-    game.GameActive = 1;
+    game.SetGameActive(1);
     game.CountdownStep = std::uint8_t(step);
-    game.Bonus = std::uint8_t(bonus);
+    game.SetBonus(std::uint8_t(bonus));
 
     const CountdownTick tick = AdvanceCountdown(game);
     QCOMPARE(tick.stopTimer, false);
     QCOMPARE(int(tick.shownStep), step);
     QTEST(int(game.CountdownStep), "stepAfter");
-    QTEST(int(game.Bonus), "bonusAfter");
+    QTEST(int(game.Bonus()), "bonusAfter");
     QTEST(tick.placeBatch, "batch");
 }
 
@@ -64,8 +64,8 @@ class CountingBoard : public BoardWindow
 public:
     CountingBoard()
     {
-        game.GameActive = 1;
-        game.SpawnCount = 3;
+        game.SetGameActive(1);
+        game.SetSpawnCount(3);
         form.T->SetEnabled(true);
     }
     int VisibleDots() const
@@ -116,17 +116,17 @@ void CountdownTest::runningOutPlacesAFullBatch()
     board.form.SetCell(2, 2, 1);
 
     board.form.TTimer();
-    QCOMPARE(BallCount(board.game.Board), 1);
+    QCOMPARE(BallCount(board.game.Board()), 1);
     QCOMPARE(board.VisibleDots(), 1);
 
     board.form.TTimer();
     QCOMPARE(board.game.CountdownStep, std::uint8_t(0));
     QCOMPARE(board.VisibleDots(), 0);
-    QCOMPARE(BallCount(board.game.Board), 4);
-    QCOMPARE(board.game.Board[CellIndex(2, 2)], ColourCode(1));
-    QCOMPARE(board.game.Board[CellIndex(6, 2)], ColourCode(3));
-    QCOMPARE(board.game.Board[CellIndex(5, 0)], ColourCode(8));
-    QCOMPARE(board.game.Board[CellIndex(0, 0)], ColourCode(1));
+    QCOMPARE(BallCount(board.game.Board()), 4);
+    QCOMPARE(board.game.Board()[CellIndex(2, 2)], ColourCode(1));
+    QCOMPARE(board.game.Board()[CellIndex(6, 2)], ColourCode(3));
+    QCOMPARE(board.game.Board()[CellIndex(5, 0)], ColourCode(8));
+    QCOMPARE(board.game.Board()[CellIndex(0, 0)], ColourCode(1));
     // The draw on the occupied cell (2, 2) takes no colour.
     QCOMPARE(random.Ranges(), (std::vector<std::uint32_t> {8, 8, 8, 8, 7, 8, 8, 7, 8, 8, 7}));
     QVERIFY(board.form.a[ImageNumber(6, 2)]->ShownPicture() == board.form.C[3]->ShownPicture());
@@ -141,7 +141,7 @@ void CountdownTest::stopsItselfOnItsFirstTickOnceTheGameIsOver()
     CountingBoard board;
     board.game.CountdownStep = 20;
     board.form.TTimer();
-    board.game.GameActive = 0;
+    board.game.SetGameActive(0);
     board.form.TTimer();
     QVERIFY(!board.form.T->Enabled());
     QCOMPARE(board.game.CountdownStep, std::uint8_t(21));
@@ -167,9 +167,9 @@ void CountdownTest::aNewGameGoesOnFromThePreviousStep()
     board.form.FormShow();
     QVERIFY(board.form.T->Enabled());
     QCOMPARE(board.game.CountdownStep, std::uint8_t(step));
-    const int balls = BallCount(board.game.Board);
+    const int balls = BallCount(board.game.Board());
     int tick = 0;
-    while (BallCount(board.game.Board) == balls && tick < 40) {
+    while (BallCount(board.game.Board()) == balls && tick < 40) {
         ++tick;
         board.form.TTimer();
     }
@@ -179,19 +179,19 @@ void CountdownTest::aNewGameGoesOnFromThePreviousStep()
 void CountdownTest::theNextBatchComesThirtySixTicksAfterAReset()
 {
     CountingBoard board;
-    board.game.Bonus = 1;
+    board.game.SetBonus(1);
     board.game.CountdownStep = 30;
     for (int tick = 1; tick <= 6; ++tick)
         board.form.TTimer();
-    QCOMPARE(board.game.Bonus, std::uint8_t(0));
+    QCOMPARE(board.game.Bonus(), std::uint8_t(0));
     board.game.CountdownStep = 0;
     board.form.TTimer();
     QCOMPARE(board.VisibleDots(), 35);
     for (int tick = 2; tick <= 35; ++tick)
         board.form.TTimer();
-    QCOMPARE(BallCount(board.game.Board), 0);
+    QCOMPARE(BallCount(board.game.Board()), 0);
     board.form.TTimer();
-    QCOMPARE(BallCount(board.game.Board), 3);
+    QCOMPARE(BallCount(board.game.Board()), 3);
 }
 
 // The timer runs for real. A new game started 100 ms past a whole second of the
