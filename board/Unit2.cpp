@@ -49,6 +49,12 @@ void TForm2::CreateBoardControls()
         S[k - 1] =
                 new toolkit::Shape(this, QStringLiteral("S%1").arg(k),
                                    QRect(280, 8 * (k - 1), 9, 9), QColor(128, 128, 128), Qt::black);
+        // The dots are hidden from the top, so a visible dot's bottom row always lies
+        // under the next dot's identical top row. Masked off, it keeps the repaints of
+        // two neighbours apart, which spares Qt's shared-memory backing store a wait
+        // for the X server on every countdown tick.
+        if (k < int(S.size()))
+            S[k - 1]->setMask(QRegion(0, 0, 9, 8));
     }
     for (int y = 0; y < kBoardSide; ++y) {
         for (int x = 0; x < kBoardSide; ++x) {

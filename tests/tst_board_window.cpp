@@ -22,6 +22,8 @@ private slots:
     void showRunsTheNewGameOnlyFromHidden();
     void drawsBallsOverTheBackgroundWithTealCorners();
     void floatingBallIsDrawnAboveTheCells();
+    void dotsLookAsUnmaskedInEveryCountdownState();
+    void hidingADotRepaintsNoOtherDot();
 
 private:
     QImage Grab() { return form_->grab().toImage().convertToFormat(QImage::Format_RGB32); }
@@ -210,6 +212,56 @@ void BoardWindowTest::floatingBallIsDrawnAboveTheCells()
     const QImage red = form_->C[1]->ShownPicture().Image();
     const QPoint centre = form_->a[ImageNumber(1, 1)]->pos() + QPoint(17, 17);
     QCOMPARE(shot.pixelColor(centre), red.pixelColor(17, 17));
+}
+
+// The dots are masked so that no two of them share a row; the countdown's 36
+// states still show exactly the pixels of 35 whole, overlapping dots.
+void BoardWindowTest::dotsLookAsUnmaskedInEveryCountdownState()
+{
+    BoardWindow unmasked;
+    for (auto *dot : unmasked.form.S)
+        dot->clearMask();
+    const QRect dots(280, 0, 9, 281);
+    for (std::uint8_t step = 0; step <= 35; ++step) {
+        for (std::uint8_t k = 1; k <= 35; ++k) {
+            form_->ShowCountdownDot(k, step < k);
+            unmasked.form.ShowCountdownDot(k, step < k);
+        }
+        QVERIFY2(form_->grab(dots).toImage() == unmasked.form.grab(dots).toImage(),
+                 qPrintable(QStringLiteral("step %1").arg(step)));
+    }
+}
+
+// Counts the paint events of the widgets it watches.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// A countdown tick hides one dot; its repaint must not reach the next dot, which
+// would make two successive repaints overlap.
+void BoardWindowTest::hidingADotRepaintsNoOtherDot()
+{
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_));
+    PaintCounter counter;
+    for (auto *dot : form_->S)
+        dot->installEventFilter(&counter);
+    for (std::uint8_t k = 1; k <= 35; ++k) {
+        QCoreApplication::processEvents();
+        counter.paints = 0;
+        form_->ShowCountdownDot(k, false);
+        QCoreApplication::processEvents();
+        QVERIFY2(counter.paints == 0, qPrintable(QStringLiteral("hiding S%1").arg(k)));
+    }
 }
 
 QTEST_MAIN(BoardWindowTest)
