@@ -8,12 +8,13 @@
 #include <cstdio>
 #include <random>
 
-inline unsigned TestSeed(const char *variable)
+// Printed as "<test>: seed N (replay with VARIABLE=N)".
+inline unsigned TestSeed(const char *test, const char *variable)
 {
     bool ok = false;
     unsigned seed = qEnvironmentVariable(variable).toUInt(&ok);
     if (!ok)
         seed = std::random_device {}();
-    std::printf("seed %u (replay with %s=%u)\n", seed, variable, seed);
+    std::printf("%s: seed %u (replay with %s=%u)\n", test, seed, variable, seed);
     return seed;
 }

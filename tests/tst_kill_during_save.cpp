@@ -226,7 +226,7 @@ private slots:
     // it and goes with the next save.
     void aKilledSaveLeavesOneWholeTable()
     {
-        std::mt19937 random(TestSeed("KUGELIX_KILL_SEED"));
+        std::mt19937 random(TestSeed("kill-during-save", "KUGELIX_KILL_SEED"));
         std::uniform_int_distribution<int> delay(0, kMaxKillDelayMicroseconds);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());

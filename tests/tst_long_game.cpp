@@ -766,7 +766,7 @@ private slots:
 void LongGameTest::randomEventsKeepTheGameWhole()
 {
     const int events = EventCount();
-    const unsigned seed = TestSeed("KUGELIX_LONG_GAME_SEED");
+    const unsigned seed = TestSeed("long-game", "KUGELIX_LONG_GAME_SEED");
     previousHandler = qInstallMessageHandler(DropExpectedWarnings);
     LongGame game(seed);
     QVERIFY(game.Start());
