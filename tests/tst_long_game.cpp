@@ -3,6 +3,7 @@
 #include "board/geometry.h"
 #include "board/runs.h"
 #include "records_fixture.h"
+#include "seed.h"
 #include "toolkit/label.h"
 #include "toolkit/text.h"
 
@@ -35,13 +36,6 @@ int EventCount()
     bool ok = false;
     const int events = qEnvironmentVariableIntValue("KUGELIX_LONG_GAME_EVENTS", &ok);
     return ok ? events : kDefaultEvents;
-}
-
-unsigned Seed()
-{
-    bool ok = false;
-    const unsigned seed = qEnvironmentVariable("KUGELIX_LONG_GAME_SEED").toUInt(&ok);
-    return ok ? seed : std::random_device {}();
 }
 
 // AddressSanitizer's runtime provides this when the test is built with it.
@@ -200,7 +194,7 @@ public:
     explicit LongGame(unsigned seed);
     bool Start();
     void Play(int events);
-    const Tally &tally() const { return tally_; }
+    const Tally &Counts() const { return tally_; }
 
 private:
     Event PickEvent();
@@ -772,15 +766,14 @@ private slots:
 void LongGameTest::randomEventsKeepTheGameWhole()
 {
     const int events = EventCount();
-    const unsigned seed = Seed();
-    std::printf("long-game: seed %u\n", seed);
+    const unsigned seed = TestSeed("long-game", "KUGELIX_LONG_GAME_SEED");
     previousHandler = qInstallMessageHandler(DropExpectedWarnings);
     LongGame game(seed);
     QVERIFY(game.Start());
     game.Play(events);
     qInstallMessageHandler(previousHandler);
 
-    const Tally &tally = game.tally();
+    const Tally &tally = game.Counts();
     std::printf(
             "long-game: %d lifts, %d landings, %d returns (%d over a batch's ball), %d cancelled, "
             "%d balls placed, %d runs cleared, %d games, %d closings\n",

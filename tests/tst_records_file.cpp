@@ -122,7 +122,7 @@ public:
     // Lets the folder be removed even when a failed check left it read-only.
     ~RecordsFolder() { ::chmod(Path().constData(), 0755); }
 
-    bool ok() const { return ok_; }
+    bool IsReady() const { return ok_; }
     QByteArray Path() const { return QFile::encodeName(dir_.path()); }
     QByteArray Path(const QByteArray &name) const { return Path() + '/' + name; }
 
@@ -429,7 +429,7 @@ private slots:
         QCOMPARE(SerializeRecords(DefaultEntries()), expected);
 
         RecordsFolder folder;
-        QVERIFY(folder.ok());
+        QVERIFY(folder.IsReady());
         const QByteArray path = folder.Path(kRecordsFileName);
         SaveRecords(path.constData(), DefaultEntries());
         QCOMPARE(ReadFile(path), expected);
@@ -452,7 +452,7 @@ private slots:
         QFETCH(int, umask);
         QFETCH(int, mode);
         RecordsFolder folder;
-        QVERIFY(folder.ok());
+        QVERIFY(folder.IsReady());
         const QByteArray path = folder.Path(kRecordsFileName);
         if (oldMode != kNoFile) {
             QVERIFY(folder.Write(kRecordsFileName, "old\r\n"));
@@ -485,7 +485,7 @@ private slots:
         const QByteArray oldBytes = SerializeRecords(ToEntries(SampleLines()));
         const RecordEntries newEntries = DefaultEntries();
         RecordsFolder folder;
-        QVERIFY(folder.ok());
+        QVERIFY(folder.IsReady());
         QVERIFY(folder.Write(kRecordsFileName, oldBytes));
         const QByteArray records = folder.Path(kRecordsFileName);
 

@@ -60,13 +60,13 @@ public:
     { }
     ~Cp1251Reference()
     {
-        if (isOpen())
+        if (IsOpen())
             iconv_close(converter_);
     }
     Cp1251Reference(const Cp1251Reference &) = delete;
     Cp1251Reference &operator=(const Cp1251Reference &) = delete;
 
-    bool isOpen() const { return converter_ != iconv_t(-1); }
+    bool IsOpen() const { return converter_ != iconv_t(-1); }
 
     // The character of one byte; a null string for a byte without one.
     QString Decoded(unsigned char byte) const
@@ -332,7 +332,7 @@ struct TwoControls
         LogMouse(first, log);
         LogMouse(second, log);
     }
-    QWindow *handle() const { return window.windowHandle(); }
+    QWindow *Handle() const { return window.windowHandle(); }
 
     QWidget window;
     toolkit::PictureControl first;
@@ -510,7 +510,7 @@ void ToolkitTest::cp1251RoundTripsEveryByte()
 void ToolkitTest::cp1251DecodesLikeTheCLibrary()
 {
     const Cp1251Reference reference;
-    QVERIFY(reference.isOpen());
+    QVERIFY(reference.IsOpen());
     for (int byte = 0; byte <= 0xFF; ++byte) {
         if (byte == 0x98)
             continue;
@@ -844,10 +844,10 @@ void ToolkitTest::pressCapturesMouseUntilRelease()
     controls.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&controls.window));
 
-    QTest::mousePress(controls.handle(), Qt::LeftButton, {}, kOnFirst);
-    QTest::mouseMove(controls.handle(), QPoint(70, 25));
-    QTest::mouseMove(controls.handle(), QPoint(-6, -4));
-    QTest::mouseRelease(controls.handle(), Qt::LeftButton, {}, QPoint(-6, -4));
+    QTest::mousePress(controls.Handle(), Qt::LeftButton, {}, kOnFirst);
+    QTest::mouseMove(controls.Handle(), QPoint(70, 25));
+    QTest::mouseMove(controls.Handle(), QPoint(-6, -4));
+    QTest::mouseRelease(controls.Handle(), Qt::LeftButton, {}, QPoint(-6, -4));
     QCOMPARE(controls.log,
              (QStringList {
                      QStringLiteral("first down 1 10,15"),
@@ -883,7 +883,7 @@ void ToolkitTest::cancelledCaptureReleasesAtOnce()
     QCOMPARE(QApplication::activeWindow(), &controls.window);
     const EventCounter deactivations(&controls.window, QEvent::WindowDeactivate);
 
-    QTest::mousePress(controls.handle(), Qt::LeftButton, {}, kOnFirst);
+    QTest::mousePress(controls.Handle(), Qt::LeftButton, {}, kOnFirst);
     QStringList atOnce;
     switch (canceller) {
     case Canceller::ModalOpen: {
@@ -917,7 +917,7 @@ void ToolkitTest::cancelledCaptureReleasesAtOnce()
     QCOMPARE(atOnce, cancelled);
 
     QCoreApplication::processEvents();
-    QTest::mouseRelease(controls.handle(), Qt::LeftButton, {}, kOnFirst);
+    QTest::mouseRelease(controls.Handle(), Qt::LeftButton, {}, kOnFirst);
     QCOMPARE(controls.log, cancelled);
 }
 
@@ -1184,9 +1184,9 @@ void ToolkitTest::handlerErrorsShowTheBox()
     if (source != Source::Timer && source != Source::Show) {
         controls.window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&controls.window));
-        QTest::mousePress(controls.handle(), Qt::LeftButton, {}, kOnFirst);
-        QTest::mouseMove(controls.handle(), QPoint(70, 25));
-        QTest::mouseRelease(controls.handle(), Qt::LeftButton, {}, QPoint(70, 25));
+        QTest::mousePress(controls.Handle(), Qt::LeftButton, {}, kOnFirst);
+        QTest::mouseMove(controls.Handle(), QPoint(70, 25));
+        QTest::mouseRelease(controls.Handle(), Qt::LeftButton, {}, QPoint(70, 25));
     }
     VerifyErrorBox(seen, QStringLiteral("Handler failed."));
 }
