@@ -45,7 +45,8 @@ bool TForm2::ShowBonus()
 void TForm2::SleepJudge()
 {
     Timer1->Sleep();
-    asleepOn_ = game_.Judged();
+    if (Timer1->Asleep())
+        asleepOn_ = game_.Judged();
 }
 
 // Called before each change of the judged inputs.
