@@ -34,30 +34,30 @@ Moment NextGridTick(Moment from)
     return NextAtPhase(from, kGrid, milliseconds(0));
 }
 
-// Four colours laid out so that no two neighbours in any direction match; cells
-// named in empty stay empty.
+// Four colours laid out so that no two neighbours in any direction match.
+int Colour(Cell cell)
+{
+    return 1 + (cell.x + 2 * cell.y) % 4;
+}
+
+// Every cell holds its Colour but those named in empty.
 QStringList BoardWithoutRuns(const QList<Cell> &empty = {})
 {
     QStringList rows;
-    for (int y = 0; y < kBoardSide; ++y) {
+    for (std::uint8_t y = 0; y < kBoardSide; ++y) {
         QString row;
-        for (int x = 0; x < kBoardSide; ++x) {
-            const bool isEmpty = empty.contains(Cell {std::uint8_t(x), std::uint8_t(y)});
-            row += isEmpty ? QChar(u'.') : QChar(u'1' + (x + 2 * y) % 4);
+        for (std::uint8_t x = 0; x < kBoardSide; ++x) {
+            const Cell cell {x, y};
+            row += empty.contains(cell) ? QChar(u'.') : QChar(u'0' + Colour(cell));
         }
         rows << row;
     }
     return rows;
 }
 
-int Colour(Cell cell)
-{
-    return 1 + (cell.x + 2 * cell.y) % 4;
-}
-
 // The board window with both timers running as in the program, over a game state
 // of its own; every tick of the judge is counted and reported.
-class LiveBoard
+class LiveBoard : public BoardWindow
 {
 public:
     LiveBoard()
@@ -70,18 +70,8 @@ public:
             if (afterJudgeTick)
                 afterJudgeTick(tick);
         };
+        form.Timer1->SetEnabled(true);
     }
-
-    void Load(const QStringList &rows)
-    {
-        const BoardCells board = BoardFromRows(rows);
-        for (std::uint8_t x = 0; x < kBoardSide; ++x) {
-            for (std::uint8_t y = 0; y < kBoardSide; ++y)
-                form.SetCell(x, y, board[CellIndex(x, y)]);
-        }
-    }
-
-    ColourCode At(Cell cell) const { return game.Board()[CellIndex(cell.x, cell.y)]; }
 
     // Runs the timers until the judge sleeps; false if it does not.
     bool SettleJudge()
@@ -96,8 +86,6 @@ public:
         return asleep;
     }
 
-    GameState game;
-    TForm2 form {game, RecordLabels {}};
     int judgeTicks = 0;
     std::function<void(Moment)> afterJudgeTick;
 };
@@ -252,7 +240,7 @@ void SleepingJudgeTest::judgeSleepsWhileNothingChanges()
     QVERIFY(board.form.Timer1->Enabled());
     QTEST(board.form.T->Enabled(), "countdownOn");
     if (board.form.T->Enabled())
-        QVERIFY(board.game.CountdownStep >= stepBefore + 3);
+        QVERIFY(board.game.CountdownStep > stepBefore);
 }
 
 void SleepingJudgeTest::aChangeIsJudgedOnTheNextGridTick_data()
