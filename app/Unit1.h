@@ -2,8 +2,8 @@
 
 #include "board/records_table.h"
 #include "toolkit/form.h"
+#include "toolkit/group_box.h"
 
-#include <QGroupBox>
 #include <QPushButton>
 
 #include <array>
@@ -23,7 +23,7 @@ public:
     RecordLabels Records() const { return records_; }
 
     std::array<QPushButton *, 5> Button {}; // Button[k - 1] is Buttonk
-    QGroupBox *GroupBox1 = nullptr;
+    toolkit::GroupBox *GroupBox1 = nullptr;
 
     void Button1Click() { StartLevel(0); }
     void Button2Click() { StartLevel(1); }

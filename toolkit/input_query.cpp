@@ -1,5 +1,6 @@
 #include "toolkit/input_query.h"
 
+#include "toolkit/font.h"
 #include "toolkit/text.h"
 
 #include <QDialog>
@@ -50,6 +51,7 @@ QByteArray InputQuery(const QString &caption, const QString &prompt, const QByte
     QDialog dialog;
     dialog.setObjectName(QStringLiteral("InputQuery"));
     dialog.setWindowTitle(caption);
+    dialog.setFont(WindowFont());
     dialog.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto *layout = new QVBoxLayout(&dialog);
     auto *label = new QLabel(prompt, &dialog);
