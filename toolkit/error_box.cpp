@@ -37,7 +37,8 @@ public:
         wrapWidth_ = std::min(screen.width() / 2, kWrapWidth);
         maxLines_ = std::max(1, screen.height() / 2 / fontMetrics().lineSpacing());
         // No glyph is narrower than a pixel, so the lines hold no more than this.
-        text_ = message.left(qsizetype(wrapWidth_) * maxLines_ + 1);
+        text_ = message.left(qsizetype(wrapWidth_) * maxLines_);
+        shortened_ = text_.size() < message.size();
         text_.replace(QLatin1Char('\n'), QChar::LineSeparator);
         QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
@@ -50,14 +51,14 @@ public:
         qreal widest = 0;
         for (int i = 0; i < layout_.lineCount(); ++i)
             widest = std::max(widest, layout_.lineAt(i).naturalTextWidth());
-        return QSize(int(std::ceil(widest)), LinesHeight());
+        return QSize(int(std::ceil(widest)), height_);
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override
     {
         LayOut(width);
-        return LinesHeight();
+        return height_;
     }
 
 protected:
@@ -96,22 +97,24 @@ private:
                 break;
             line.setLineWidth(width);
             line.setPosition(QPointF(0, y));
-            y += fontMetrics().lineSpacing();
+            y += line.height();
         }
         layout_.endLayout();
+        height_ = int(std::ceil(y));
         const int lines = layout_.lineCount();
-        cut_ = lines > 0
-                && layout_.lineAt(lines - 1).textStart() + layout_.lineAt(lines - 1).textLength()
-                        < text_.size();
+        cut_ = shortened_
+                || (lines > 0
+                    && layout_.lineAt(lines - 1).textStart() + layout_.lineAt(lines - 1).textLength()
+                            < text_.size());
     }
-
-    int LinesHeight() const { return layout_.lineCount() * fontMetrics().lineSpacing(); }
 
     QString text_;
     int wrapWidth_ = kWrapWidth;
     int maxLines_ = 1;
+    bool shortened_ = false;
     mutable QTextLayout layout_;
     mutable int laidOutWidth_ = -1;
+    mutable int height_ = 0;
     mutable bool cut_ = false;
 };
 
