@@ -101,11 +101,16 @@ private:
         }
         layout_.endLayout();
         height_ = int(std::ceil(y));
-        const int lines = layout_.lineCount();
-        cut_ = shortened_
-                || (lines > 0
-                    && layout_.lineAt(lines - 1).textStart() + layout_.lineAt(lines - 1).textLength()
-                            < text_.size());
+        cut_ = shortened_ || LaidOutLength() < text_.size();
+    }
+
+    // The characters that the laid-out lines hold.
+    qsizetype LaidOutLength() const
+    {
+        if (layout_.lineCount() == 0)
+            return 0;
+        const QTextLine last = layout_.lineAt(layout_.lineCount() - 1);
+        return last.textStart() + last.textLength();
     }
 
     QString text_;
@@ -143,7 +148,8 @@ public:
         auto *grid = qobject_cast<QGridLayout *>(layout());
         auto *label = findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
         if (!grid || !label)
-            return;
+            return; // a box laid out otherwise keeps its own label
+
         delete grid->replaceWidget(label, new MessageText(text, this));
         label->hide();
         grid->addItem(new QSpacerItem(TitleBarWidth(*this), 0, QSizePolicy::Fixed),
