@@ -158,7 +158,9 @@ void MainWindowTest::recordLabelsShowNoBoxOnTheGroupBox()
         session.NameLabel(rank)->SetCaption("");
         session.ScoreLabel(rank)->SetCaption("");
     }
-    const QImage inside = GroupBoxImage(session.form1).copy(QRect(QPoint(3, 14), QPoint(181, 173)));
+    const QImage box = GroupBoxImage(session.form1);
+    // Within the frame's two-pixel lines, from just above rank 1 down.
+    const QImage inside = box.copy(3, 14, box.width() - 6, box.height() - 17);
     const QRgb window = session.form1.palette().color(QPalette::Window).rgb();
     QCOMPARE(ColoursOf(inside), QSet<QRgb> {window});
 }
