@@ -32,7 +32,8 @@ Timer::Timer(QObject *parent, const QString &name, int intervalMs, bool enabled,
     connect(&timer_, &QTimer::timeout, this, [this] { Tick(); });
     wake_.setSingleShot(true);
     wake_.setTimerType(Qt::PreciseTimer);
-    // Restarted from a multiple of its interval, the periodic timer stays on them.
+    // Started within a millisecond of a multiple of its interval, the periodic timer
+    // is kept on those multiples by Qt's rounding of coarse timers.
     connect(&wake_, &QTimer::timeout, this, [this] {
         timer_.start();
         Tick();
