@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/records_file.h"
 #include "board/records_table.h"
 #include "toolkit/form.h"
 
@@ -40,4 +41,5 @@ private:
 
     RecordLabels records_;
     TForm2 *form2_ = nullptr;
+    OldFile oldFile_ = OldFile::Replace;
 };

@@ -24,6 +24,8 @@ namespace {
 
 constexpr uid_t kNobody = 65534;
 constexpr int kNoFile = -1;
+constexpr int kDeviceLink = -2;
+constexpr int kLoadTimeoutMs = 5000;
 
 // Saves that must meet permission bits run as nobody when the tests run as root,
 // since root ignores them; as any other user they run as that user.
@@ -175,47 +177,27 @@ void LimitFileSize(std::optional<rlim_t> bytes)
         throw toolkit::Error(QStringLiteral("cannot limit the file size"));
 }
 
-// The child's side of SaveAsSaver: "1" for a save that succeeded, else "0" and
-// the message thrown.
-[[noreturn]] void SaveAndReport(int channel, const QByteArray &path, const RecordEntries &entries,
-                                std::optional<rlim_t> fileSizeLimit)
-{
-    QByteArray report;
-    try {
-        BecomeSaver();
-        ::signal(SIGXFSZ, SIG_IGN);
-        LimitFileSize(fileSizeLimit);
-        SaveRecords(path.constData(), entries);
-        report = "1";
-    } catch (const toolkit::Error &error) {
-        report = "0" + error.Message().toUtf8();
-    } catch (...) {
-        report = "0<unexpected exception>";
-    }
-    WriteAllTo(channel, report);
-    ::_exit(0);
-}
-
 // Saves in a child process as the saving identity, so that neither the dropped
-// privileges nor a file-size limit reach the test process.
+// privileges nor a file-size limit reach the test process. A save that hangs is
+// killed and fails.
 SaveOutcome SaveAsSaver(const QByteArray &path, const RecordEntries &entries,
-                        std::optional<rlim_t> fileSizeLimit = std::nullopt)
+                        std::optional<rlim_t> fileSizeLimit = std::nullopt,
+                        OldFile oldFile = OldFile::Replace)
 {
-    int channel[2];
-    if (::pipe(channel) != 0)
-        return {false, QStringLiteral("<no pipe>")};
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(channel[0]);
-        SaveAndReport(channel[1], path, entries, fileSizeLimit);
-    }
-    ::close(channel[1]);
-    const QByteArray report = child > 0 ? ReadAllFrom(channel[0]) : QByteArray();
-    ::close(channel[0]);
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || report.isEmpty())
-        return {false, QStringLiteral("<child failed>")};
-    return {report.startsWith('1'), QString::fromUtf8(report.mid(1))};
+    const std::optional<QByteArray> report = RunInChild([&]() -> QByteArray {
+        try {
+            BecomeSaver();
+            ::signal(SIGXFSZ, SIG_IGN);
+            LimitFileSize(fileSizeLimit);
+            SaveRecords(path.constData(), entries, oldFile);
+            return "1";
+        } catch (const toolkit::Error &error) {
+            return "0" + error.Message().toUtf8();
+        }
+    });
+    if (!report || report->isEmpty())
+        return {false, QStringLiteral("<child failed or hung>")};
+    return {report->startsWith('1'), QString::fromUtf8(report->mid(1))};
 }
 
 class UmaskScope
@@ -352,6 +334,7 @@ private slots:
             twentyFive << "line " + QByteArray::number(line);
         const QByteArray longName = QByteArray("Bartholomew ").repeated(22).left(255);
         const QByteArray longLine(10000, 'w');
+        const QByteArray largestName(kMaxRecordsFileSize - 2 * kRecordEntries, 'L');
 
         QTest::newRow("file the program wrote")
                 << SerializeRecords(ToEntries(SampleLines())) << SampleLines();
@@ -365,6 +348,8 @@ private slots:
                 << QByteArray(longName + "\r\n5\r\n") << Padded({longName, "5"});
         QTest::newRow("line longer than a read")
                 << QByteArray(longLine + "\r\n5\r\n") << Padded({longLine, "5"});
+        QTest::newRow("the largest file")
+                << SerializeRecords(ToEntries({largestName})) << Padded({largestName});
         QTest::newRow("letters as a score")
                 << QByteArray("Anna\r\nabc\r\n") << Padded({"Anna", "abc"});
         QTest::newRow("lone CRs") << QByteArray("\rAn\rna\r\r\n41\r2\r\n\r")
@@ -410,25 +395,47 @@ private slots:
     {
         QTest::addColumn<QByteArray>("name");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no file") << QByteArray("missing.cdt") << "File not found";
+        QTest::addColumn<int>("storedEntries");
+        QTest::newRow("no file") << QByteArray("missing.cdt") << "File not found" << 0;
         QTest::newRow("folder part is a file")
-                << QByteArray("plain/4ts8h3.cdt") << "Invalid filename";
-        QTest::newRow("a folder") << QByteArray(".") << "I/O error 21";
+                << QByteArray("plain/4ts8h3.cdt") << "Invalid filename" << 0;
+        QTest::newRow("a folder") << QByteArray(".") << "I/O error 21" << 0;
+        QTest::newRow("a FIFO") << QByteArray("fifo") << "File access denied" << 0;
+        QTest::newRow("a link to a device") << QByteArray("zeros") << "File access denied" << 0;
+        QTest::newRow("a byte more than the largest file")
+                << QByteArray("too large") << "I/O error 27" << 0;
+        QTest::newRow("twenty lines, then too much")
+                << QByteArray("too much after the table") << "I/O error 27" << 20;
     }
 
+    // Each load runs in a child process, so that one that hangs or grows without
+    // end fails alone.
     void loadFailure()
     {
         QFETCH(QByteArray, name);
         QFETCH(QString, message);
+        QFETCH(int, storedEntries);
         RecordsFolder folder;
+        const QByteArray table = SerializeRecords(DefaultTable());
         QVERIFY(folder.Write("plain", "Anna\r\n412\r\n"));
-        QList<int> stored;
-        const QString thrown = ThrownMessage([&] {
-            LoadRecords(folder.Path(name).constData(),
-                        [&](int index, const QByteArray &) { stored << index; });
-        });
-        QCOMPARE(thrown, message);
-        QVERIFY(stored.isEmpty());
+        QVERIFY(folder.Write("too large", QByteArray(kMaxRecordsFileSize + 1, 'x')));
+        QVERIFY(folder.Write("too much after the table",
+                             table.leftJustified(kMaxRecordsFileSize + 1, 'x')));
+        QCOMPARE(::mkfifo(folder.Path("fifo").constData(), 0644), 0);
+        QCOMPARE(::symlink("/dev/zero", folder.Path("zeros").constData()), 0);
+
+        const std::optional<QByteArray> report = RunInChild(
+                [&] {
+                    int stored = 0;
+                    const QString thrown = ThrownMessage([&] {
+                        LoadRecords(folder.Path(name).constData(),
+                                    [&](int, const QByteArray &) { ++stored; });
+                    });
+                    return QByteArray::number(stored) + ' ' + thrown.toUtf8();
+                },
+                kLoadTimeoutMs);
+        QVERIFY2(report, "the load hung or died");
+        QCOMPARE(*report, QByteArray::number(storedEntries) + ' ' + message.toUtf8());
     }
 
     void saveDefaultTable()
@@ -454,6 +461,7 @@ private slots:
         QTest::newRow("first save") << kNoFile << 027 << 0640;
         QTest::newRow("old file 0600") << 0600 << 022 << 0600;
         QTest::newRow("old file 0666, umask 022") << 0666 << 022 << 0666;
+        QTest::newRow("old file a link to a device") << kDeviceLink << 022 << 0644;
     }
 
     void savedFilePermissions()
@@ -464,7 +472,9 @@ private slots:
         RecordsFolder folder;
         QVERIFY(folder.ok());
         const QByteArray path = folder.Path(kRecordsFileName);
-        if (oldMode != kNoFile) {
+        if (oldMode == kDeviceLink) {
+            QCOMPARE(::symlink("/dev/zero", path.constData()), 0);
+        } else if (oldMode != kNoFile) {
             QVERIFY(folder.Write(kRecordsFileName, "old\r\n"));
             QCOMPARE(::chmod(path.constData(), oldMode), 0);
         }
