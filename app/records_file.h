@@ -15,9 +15,10 @@
 
 constexpr const char *kRecordsFileName = "4ts8h3.cdt";
 constexpr int kRecordEntries = 20;
-// The largest file the load reads: far above the 5 KB of twenty 255-character
-// lines, small enough that every label text it gives is quickly shown.
-constexpr qint64 kMaxRecordsFileSize = 1 << 20;
+// The largest file the load reads: fifty times the 5 KB of twenty 255-character
+// lines, and small enough that the slowest label texts it can give (NUL bytes,
+// which no font has) are drawn within half a second.
+constexpr qint64 kMaxRecordsFileSize = 256 << 10;
 
 using RecordEntries = std::array<QByteArray, kRecordEntries>;
 

@@ -62,14 +62,18 @@ inline bool ReadAllBefore(int fd, const QDeadlineTimer &deadline, QByteArray &by
     }
 }
 
-// Runs job in a child process and returns what it reports; nothing when the child
-// fails to report in time (it is killed then) or dies before it has reported.
-inline std::optional<QByteArray> RunInChild(const std::function<QByteArray()> &job,
-                                            int timeoutMs = 10000)
+// A child process that runs a job and reports its result back through a pipe.
+struct ChildProcess
+{
+    pid_t pid = -1;
+    int channel = -1;
+};
+
+inline ChildProcess StartChild(const std::function<QByteArray()> &job)
 {
     int channel[2];
     if (::pipe(channel) != 0)
-        return std::nullopt;
+        return {};
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(channel[0]);
@@ -83,16 +87,40 @@ inline std::optional<QByteArray> RunInChild(const std::function<QByteArray()> &j
         ::_exit(0);
     }
     ::close(channel[1]);
-    QByteArray report;
-    const bool finished = child > 0 && ReadAllBefore(channel[0], QDeadlineTimer(timeoutMs), report);
-    ::close(channel[0]);
-    if (child < 0)
+    if (child < 0) {
+        ::close(channel[0]);
+        return {};
+    }
+    return {child, channel[0]};
+}
+
+// Whether the child has reported or ended, without waiting.
+inline bool HasReported(const ChildProcess &child)
+{
+    pollfd readable {child.channel, POLLIN, 0};
+    return ::poll(&readable, 1, 0) > 0;
+}
+
+// What the child reported; nothing when it fails to report in time (it is killed
+// then) or dies before it has reported.
+inline std::optional<QByteArray> FinishChild(const ChildProcess &child, int timeoutMs)
+{
+    if (child.pid < 0)
         return std::nullopt;
+    QByteArray report;
+    const bool finished = ReadAllBefore(child.channel, QDeadlineTimer(timeoutMs), report);
+    ::close(child.channel);
     if (!finished)
-        ::kill(child, SIGKILL);
+        ::kill(child.pid, SIGKILL);
     int status = 0;
-    if (::waitpid(child, &status, 0) != child || !finished || !WIFEXITED(status)
+    if (::waitpid(child.pid, &status, 0) != child.pid || !finished || !WIFEXITED(status)
         || WEXITSTATUS(status) != 0)
         return std::nullopt;
     return report;
+}
+
+inline std::optional<QByteArray> RunInChild(const std::function<QByteArray()> &job,
+                                            int timeoutMs = 10000)
+{
+    return FinishChild(StartChild(job), timeoutMs);
 }

@@ -266,9 +266,136 @@ std::optional<SaveAttempt> RepairedSave(Fault fault, const RecordsFolder &folder
     return SaveAttempt {records, std::nullopt};
 }
 
+// What stands at path, found without following a link and without opening anything
+// but a regular file: its type and permissions, and its content or link target.
+QByteArray Fingerprint(const QByteArray &path)
+{
+    struct stat status
+    { };
+    if (::lstat(path.constData(), &status) != 0)
+        return "missing";
+    const QByteArray mode = QByteArray::number(uint(status.st_mode), 8);
+    if (S_ISREG(status.st_mode))
+        return "file " + mode + ' ' + ReadFile(path);
+    if (S_ISLNK(status.st_mode)) {
+        char target[4096];
+        const ssize_t length = ::readlink(path.constData(), target, sizeof target);
+        return "link " + mode + ' ' + QByteArray(target, length > 0 ? length : 0);
+    }
+    return "other " + mode;
+}
+
+QByteArrayList Fingerprints(const QByteArrayList &paths)
+{
+    QByteArrayList fingerprints;
+    for (const QByteArray &path : paths)
+        fingerprints << Fingerprint(path);
+    return fingerprints;
+}
+
+bool IsRegularFile(const QByteArray &path)
+{
+    struct stat status
+    { };
+    return ::lstat(path.constData(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// Things left in the records file's folder by an attacker or by older versions.
+enum class Plant {
+    LinkAtOldNewName,
+    FolderAtOldNewName,
+    UnwritableFileAtOldNewName,
+    FifoAtOldNewName,
+    FifoAsRecordsFile,
+    FolderWriteAndSearchOnly
+};
+
+// Puts the plant into folder, which holds a records file, and returns the paths
+// that a save must leave as they are.
+std::optional<QByteArrayList> PlantBeside(Plant plant, const RecordsFolder &folder)
+{
+    const QByteArray records = folder.Path(kRecordsFileName);
+    const QByteArray oldNewName = records + ".new";
+    switch (plant) {
+    case Plant::LinkAtOldNewName: {
+        const QByteArray victim = folder.Path("victim");
+        if (!folder.Write("victim", "precious\n") || ::chmod(victim.constData(), 0600) != 0
+            || ::symlink(victim.constData(), oldNewName.constData()) != 0)
+            return std::nullopt;
+        return QByteArrayList {oldNewName, victim};
+    }
+    case Plant::FolderAtOldNewName:
+        if (::mkdir(oldNewName.constData(), 0755) != 0)
+            return std::nullopt;
+        return QByteArrayList {oldNewName};
+    case Plant::UnwritableFileAtOldNewName:
+        if (!folder.Write(kRecordsFileName + QByteArray(".new"), "stray\n")
+            || ::chmod(oldNewName.constData(), 0444) != 0)
+            return std::nullopt;
+        return QByteArrayList {oldNewName};
+    case Plant::FifoAtOldNewName:
+        if (::mkfifo(oldNewName.constData(), 0666) != 0)
+            return std::nullopt;
+        return QByteArrayList {oldNewName};
+    case Plant::FifoAsRecordsFile:
+        if (::unlink(records.constData()) != 0 || ::mkfifo(records.constData(), 0644) != 0
+            || !GiveToSaver(records, 0644))
+            return std::nullopt;
+        return QByteArrayList {};
+    case Plant::FolderWriteAndSearchOnly:
+        if (::chmod(folder.Path().constData(), 0333) != 0)
+            return std::nullopt;
+        return QByteArrayList {};
+    }
+    return std::nullopt;
+}
+
+// The table saved and the saves that failed, of a child that saves many times over.
+QByteArray SaveManyTimes(const QByteArray &path, const RecordEntries &entries, int saves)
+{
+    int failures = 0;
+    QString firstFailure;
+    for (int save = 0; save < saves; ++save) {
+        try {
+            SaveRecords(path.constData(), entries);
+        } catch (const toolkit::Error &error) {
+            if (failures++ == 0)
+                firstFailure = error.Message();
+        }
+    }
+    return QByteArray::number(failures) + ' ' + firstFailure.toUtf8();
+}
+
+// What stood at the records file's place and beside it, before a save that keeps it.
+enum class OldTable { Missing, Regular, RegularAndOlderBackup, Unreadable, Fifo, Folder };
+
+bool PutOldTable(OldTable old, const RecordsFolder &folder, const QByteArray &bytes)
+{
+    const QByteArray records = folder.Path(kRecordsFileName);
+    switch (old) {
+    case OldTable::Missing:
+        return true;
+    case OldTable::Regular:
+        return folder.Write(kRecordsFileName, bytes);
+    case OldTable::RegularAndOlderBackup:
+        return folder.Write(kRecordsFileName, bytes)
+                && folder.Write(kRecordsFileName + QByteArray(".bak"), "older\r\n");
+    case OldTable::Unreadable:
+        return folder.Write(kRecordsFileName, bytes) && ::chmod(records.constData(), 0) == 0;
+    case OldTable::Fifo:
+        return ::mkfifo(records.constData(), 0644) == 0 && GiveToSaver(records, 0644);
+    case OldTable::Folder:
+        return ::mkdir(records.constData(), 0755) == 0 && GiveToSaver(records, 0755)
+                && folder.Write(kRecordsFileName + QByteArray("/inside"), bytes);
+    }
+    return false;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Fault)
+Q_DECLARE_METATYPE(Plant)
+Q_DECLARE_METATYPE(OldTable)
 
 class RecordsFileTest : public QObject
 {
@@ -484,6 +611,115 @@ private slots:
         { };
         QCOMPARE(::stat(path.constData(), &status), 0);
         QCOMPARE(int(status.st_mode & 07777), mode);
+    }
+
+    void saveAmongPlantedFiles_data()
+    {
+        QTest::addColumn<Plant>("plant");
+        QTest::newRow("old new-file name a link to another file") << Plant::LinkAtOldNewName;
+        QTest::newRow("old new-file name a folder") << Plant::FolderAtOldNewName;
+        QTest::newRow("old new-file name a file the player may not write")
+                << Plant::UnwritableFileAtOldNewName;
+        QTest::newRow("old new-file name a FIFO") << Plant::FifoAtOldNewName;
+        QTest::newRow("records file a FIFO") << Plant::FifoAsRecordsFile;
+        QTest::newRow("folder that may be written and searched, not read")
+                << Plant::FolderWriteAndSearchOnly;
+    }
+
+    // Whatever else lies in the folder, the player's save goes through without
+    // waiting, puts a regular file with the table in place, and neither changes nor
+    // follows anything it did not make, nor leaves anything behind.
+    void saveAmongPlantedFiles()
+    {
+        QFETCH(Plant, plant);
+        RecordsFolder folder;
+        QVERIFY(folder.Write(kRecordsFileName, SerializeRecords(ToEntries(SampleLines()))));
+        const QByteArray records = folder.Path(kRecordsFileName);
+        const std::optional<QByteArrayList> planted = PlantBeside(plant, folder);
+        QVERIFY(planted);
+        const QByteArrayList before = Fingerprints(*planted);
+        const QStringList filesBefore = FilesBeside(records);
+
+        const SaveOutcome outcome = SaveAsSaver(records, DefaultTable());
+        QCOMPARE(::chmod(folder.Path().constData(), 0755), 0);
+
+        QCOMPARE(outcome.message, QString());
+        QVERIFY(outcome.saved);
+        QVERIFY(IsRegularFile(records));
+        QCOMPARE(ReadFile(records), SerializeRecords(DefaultTable()));
+        QCOMPARE(Fingerprints(*planted), before);
+        QCOMPARE(FilesBeside(records), filesBefore);
+    }
+
+    // Two copies of the program saving at the same moment, many times over: every
+    // save succeeds, whoever reads the file meanwhile finds one of the two tables
+    // whole, and nothing is left beside it.
+    void concurrentSavesKeepOneWholeTable()
+    {
+        constexpr int kSaves = 300;
+        RecordsFolder folder;
+        QVERIFY(folder.ok());
+        const QByteArray records = folder.Path(kRecordsFileName);
+        const RecordEntries tables[2] = {DefaultTable(), ToEntries(SampleLines())};
+        const QByteArray bytes[2] = {SerializeRecords(tables[0]), SerializeRecords(tables[1])};
+        SaveRecords(records.constData(), tables[0]);
+
+        const ChildProcess savers[2] = {
+                StartChild([&] { return SaveManyTimes(records, tables[0], kSaves); }),
+                StartChild([&] { return SaveManyTimes(records, tables[1], kSaves); })};
+        int reads = 0;
+        int torn = 0;
+        while (!HasReported(savers[0]) || !HasReported(savers[1])) {
+            const QByteArray found = ReadFile(records);
+            torn += found != bytes[0] && found != bytes[1];
+            ++reads;
+        }
+        const std::optional<QByteArray> reports[2] = {FinishChild(savers[0], 60000),
+                                                      FinishChild(savers[1], 60000)};
+
+        QCOMPARE(reports[0], std::optional<QByteArray>("0 "));
+        QCOMPARE(reports[1], std::optional<QByteArray>("0 "));
+        QVERIFY2(torn == 0, qPrintable(QStringLiteral("%1 of %2 reads torn").arg(torn).arg(reads)));
+        const QByteArray last = ReadFile(records);
+        QVERIFY(last == bytes[0] || last == bytes[1]);
+        QCOMPARE(FilesBeside(records), QStringList({kRecordsFileName}));
+    }
+
+    void anUnreadFileIsKeptAsBackup_data()
+    {
+        QTest::addColumn<OldTable>("old");
+        QTest::newRow("no old file") << OldTable::Missing;
+        QTest::newRow("a regular file") << OldTable::Regular;
+        QTest::newRow("a regular file and an older backup") << OldTable::RegularAndOlderBackup;
+        QTest::newRow("a file the player may not read") << OldTable::Unreadable;
+        QTest::newRow("a FIFO") << OldTable::Fifo;
+        QTest::newRow("a folder") << OldTable::Folder;
+    }
+
+    // A save after a failed load moves what it could not read aside, whole, as the
+    // backup, in place of an older one; the new table gets the default permissions.
+    // Where there was nothing, there is no backup.
+    void anUnreadFileIsKeptAsBackup()
+    {
+        QFETCH(OldTable, old);
+        RecordsFolder folder;
+        const QByteArray records = folder.Path(kRecordsFileName);
+        const QByteArray backup = records + ".bak";
+        QVERIFY(PutOldTable(old, folder, SerializeRecords(ToEntries(SampleLines()))));
+        const QByteArray oldFingerprint = Fingerprint(records);
+        const UmaskScope mask(022);
+
+        const SaveOutcome outcome =
+                SaveAsSaver(records, DefaultTable(), std::nullopt, OldFile::KeepAsBackup);
+
+        QCOMPARE(outcome.message, QString());
+        QVERIFY(outcome.saved);
+        QCOMPARE(Fingerprint(records), "file 100644 " + SerializeRecords(DefaultTable()));
+        QCOMPARE(Fingerprint(backup), oldFingerprint);
+        const QStringList expected = old == OldTable::Missing
+                ? QStringList {kRecordsFileName}
+                : QStringList {kRecordsFileName, kRecordsFileName + QStringLiteral(".bak")};
+        QCOMPARE(FilesBeside(records), expected);
     }
 
     void saveFailure_data()
