@@ -3,13 +3,15 @@
 
 BUILD_DIR ?= build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
+# WERROR=ON turns compiler warnings into errors, as the CI build does.
+WERROR ?= OFF
 FUZZ_SECONDS ?= 600
 
 # Build tools and libraries, the font the windows use, what the tests that drive
 # the real program in an X server need, and the desktop-entry validators.
 PACKAGES := cmake g++ make qt6-base-dev libgl-dev fonts-liberation2 \
             xvfb xauth xdotool openbox x11-utils x11-apps imagemagick util-linux \
-            desktop-file-utils appstream
+            desktop-file-utils appstream clang-format
 BENCH_PACKAGES := libbenchmark-dev valgrind
 ROBUST_PACKAGES := clang libclang-rt-14-dev
 PACKAGE_PACKAGES := dpkg-dev file
@@ -25,6 +27,7 @@ $(BUILD_DIR)/CMakeCache.txt:
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 build: deps $(BUILD_DIR)/CMakeCache.txt
+	cmake -S . -B $(BUILD_DIR) -DKUGELIX_WERROR=$(WERROR) >/dev/null
 	cmake --build $(BUILD_DIR) --parallel $(JOBS)
 
 run: build

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/records_file.h"
+#include "board/game_state.h"
 #include "board/records_table.h"
 #include "toolkit/form.h"
 
@@ -17,13 +18,12 @@ class TForm1 : public toolkit::Form
     Q_OBJECT
 public:
     // Loads the records file while it is created.
-    TForm1();
+    explicit TForm1(GameState &game);
 
     // The board window the difficulty buttons show; created after this window.
     void SetBoardWindow(TForm2 *form2) { form2_ = form2; }
     RecordLabels Records() const { return records_; }
 
-    std::array<QPushButton *, 5> Button {}; // Button[k - 1] is Buttonk
     QGroupBox *GroupBox1 = nullptr;
 
     void Button1Click() { StartLevel(0); }
@@ -39,6 +39,7 @@ private:
     void CreateRecordsTable();
     void StartLevel(int level);
 
+    GameState &game_;
     RecordLabels records_;
     TForm2 *form2_ = nullptr;
     OldFile oldFile_ = OldFile::Replace;

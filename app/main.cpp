@@ -21,8 +21,10 @@ int main(int argc, char *argv[])
     toolkit::Application application(argc, argv, QStringLiteral("Kugelix"));
     LoadAppResources();
     application.setWindowIcon(QIcon(QStringLiteral(":/assets/icon48.png")));
-    TForm1 form1;
-    TForm2 form2(form1.Records());
+    // Made above both windows: the records load sets PlayerName before the board window exists.
+    GameState game;
+    TForm1 form1(game);
+    TForm2 form2(game, form1.Records());
     form1.SetBoardWindow(&form2);
     const EndGuard endGuard([&form1] { form1.FormClose(); });
     form1.show();

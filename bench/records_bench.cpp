@@ -78,7 +78,8 @@ void LargestFile()
         return;
     file.close();
     const double load = MedianMilliseconds([] {
-        TForm1 form1;
+        GameState game;
+        TForm1 form1(game);
         form1.show();
         form1.grab();
     });

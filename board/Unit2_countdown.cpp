@@ -4,8 +4,7 @@
 
 void TForm2::TTimer()
 {
-    GameState &game = Game();
-    const CountdownTick tick = AdvanceCountdown(game);
+    const CountdownTick tick = AdvanceCountdown(game_);
     if (tick.stopTimer) {
         T->SetEnabled(false);
         return;
@@ -13,7 +12,7 @@ void TForm2::TTimer()
     for (std::uint8_t k = 1; k <= kCountdownDots; ++k)
         ShowCountdownDot(k, tick.shownStep < k);
     if (tick.placeBatch)
-        SpawnBalls(game, *this);
+        SpawnBalls(game_, *this);
 }
 
 void TForm2::ShowCountdownDot(std::uint8_t k, bool visible)

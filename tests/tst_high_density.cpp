@@ -3,7 +3,9 @@
 // twice-size images pixel for pixel, not scaled up from the 1x ones.
 
 #include "board/Unit2.h"
-#include "toolkit/form.h"
+#include "board/geometry.h"
+#include "board_fixture.h"
+#include "window_fixture.h"
 
 #include <QImage>
 #include <QtTest>
@@ -15,8 +17,6 @@
 namespace {
 
 constexpr int kScale = 2;
-constexpr int kPitch = 35;
-constexpr int kCellSide = 34;
 constexpr QSize kClientSize(289, 317);
 // The countdown dots cover the board's last grid column, x = 280.
 constexpr QRect kUncoveredBoard(0, 0, 280, 281);
@@ -30,11 +30,6 @@ constexpr QRgb kWhite = qRgb(255, 255, 255);
 QImage Asset(const QString &name)
 {
     return QImage(QStringLiteral(":/assets/%1.png").arg(name)).convertToFormat(QImage::Format_RGB32);
-}
-
-QPoint CellOrigin(int column, int row)
-{
-    return QPoint(1 + kPitch * column, 1 + kPitch * row);
 }
 
 QRect DeviceRect(const QRect &logical)
@@ -75,16 +70,18 @@ private slots:
 private:
     QImage GrabbedRegion(const QRect &logical) const;
 
-    std::unique_ptr<TForm2> form_;
+    std::unique_ptr<BoardWindow> board_;
+    TForm2 *form_ = nullptr;
     QPixmap grab_;
 };
 
 // An empty board but for one ball, with the countdown stopped so no batch arrives.
 void HighDensityTest::initTestCase()
 {
-    form_ = std::make_unique<TForm2>(RecordLabels {});
+    board_ = std::make_unique<BoardWindow>();
+    form_ = &board_->form;
     form_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(form_));
     form_->T->SetEnabled(false);
     for (std::uint8_t y = 0; y < kBoardSide; ++y) {
         for (std::uint8_t x = 0; x < kBoardSide; ++x)
@@ -150,9 +147,7 @@ int main(int argc, char *argv[])
 {
     // Before the application exists: the scale factor is read when it starts.
     qputenv("QT_SCALE_FACTOR", QByteArray::number(kScale));
-    toolkit::Application application(argc, argv, QStringLiteral("Kugelix"));
-    HighDensityTest test;
-    return QTest::qExec(&test, argc, argv);
+    return RunSuite<HighDensityTest>(argc, argv);
 }
 
 #include "tst_high_density.moc"

@@ -1,6 +1,7 @@
 #include "app/records_file.h"
 
 #include "pipe_io.h"
+#include "seed.h"
 #include "toolkit/error.h"
 
 #include <QDir>
@@ -31,7 +32,8 @@ constexpr int kMaxKillDelayMicroseconds = 8000;
 constexpr int kLargeLineLength = 2000;
 const QByteArray kNewFilePrefix = QByteArray(kRecordsFileName) + ".tmp-";
 
-// KUGELIX_KILLS asks for more kills than the default.
+// KUGELIX_KILLS asks for more kills than the default; KUGELIX_KILL_SEED replays
+// the kill delays of an earlier run.
 int KillCount()
 {
     bool ok = false;
@@ -241,10 +243,8 @@ private slots:
     void aKilledSaveLeavesOneWholeTable()
     {
         QFETCH(NewFile::Kind, kind);
-        const unsigned seed = std::random_device {}();
-        const char *const tag = QTest::currentDataTag();
-        std::printf("kill-during-save: %s: seed %u\n", tag, seed);
-        std::mt19937 random(seed);
+        const QByteArray test = "kill-during-save: " + QByteArray(QTest::currentDataTag());
+        std::mt19937 random(TestSeed(test.constData(), "KUGELIX_KILL_SEED"));
         std::uniform_int_distribution<int> delay(0, kMaxKillDelayMicroseconds);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
@@ -279,8 +279,8 @@ private slots:
             QCOMPARE(ReadFile(records), bytes[current]);
             QCOMPARE(FilesIn(folder), QByteArrayList {kRecordsFileName});
         }
-        std::printf("kill-during-save: %s: %d of %d files whole\n", tag, whole, kills);
-        std::printf("kill-during-save: %s: %d kills left a new file beside it\n", tag, leftovers);
+        std::printf("%s: %d of %d files whole\n", test.constData(), whole, kills);
+        std::printf("%s: %d kills left a new file beside it\n", test.constData(), leftovers);
         QCOMPARE(whole, kills);
     }
 

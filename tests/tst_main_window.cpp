@@ -21,26 +21,17 @@
 
 namespace {
 
-const QByteArrayList kDefaultScores = {"160", "80", "40", "20", "10", "5", "0", "0", "0", "0"};
-const QByteArray kDefaultFile = "???\r\n160\r\n???\r\n80\r\n???\r\n40\r\n???\r\n20\r\n???\r\n10\r\n"
-                                "???\r\n5\r\n???\r\n0\r\n???\r\n0\r\n???\r\n0\r\n???\r\n0\r\n";
-
-// One run of the program from its start in an empty folder: the main window,
-// shown, and the hidden board window.
-struct Session
+// The main window's run of the program, started from a records file or none.
+struct MainWindowSession : Session
 {
-    explicit Session(const std::optional<RecordEntries> &records = std::nullopt)
+    explicit MainWindowSession(const std::optional<RecordEntries> &records = std::nullopt)
         : Session(records ? std::optional<QByteArray>(SerializeRecords(*records)) : std::nullopt)
     { }
 
     // A records file of these bytes, or none.
-    explicit Session(const std::optional<QByteArray> &fileBytes)
-        : folder(fileBytes)
-        , form2(form1.Records())
-    {
-        form1.SetBoardWindow(&form2);
-        form1.show();
-    }
+    explicit MainWindowSession(const std::optional<QByteArray> &fileBytes)
+        : Session(fileBytes)
+    { }
 
     toolkit::Label *NameLabel(int rank) const
     {
@@ -54,32 +45,8 @@ struct Session
     {
         return form1.findChild<QPushButton *>(QStringLiteral("Button%1").arg(k));
     }
-
-    RecordEntries Table() const
-    {
-        RecordEntries entries;
-        for (int k = 0; k < kRanks; ++k) {
-            entries[2 * k] = form1.Records().names[k]->Caption();
-            entries[2 * k + 1] = form1.Records().scores[k]->Caption();
-        }
-        return entries;
-    }
-
-    Folder folder;
-    ModalAnswerer answerer;
-    TForm1 form1;
-    TForm2 form2;
+    RecordEntries Entries() const { return EntriesOf(Table()); }
 };
-
-RecordEntries DefaultTable()
-{
-    RecordEntries entries;
-    for (int k = 0; k < kRanks; ++k) {
-        entries[2 * k] = "???";
-        entries[2 * k + 1] = kDefaultScores[k];
-    }
-    return entries;
-}
 
 QByteArray FileBytes()
 {
@@ -120,7 +87,6 @@ class MainWindowTest : public QObject
 {
     Q_OBJECT
 private slots:
-    void init();
     void windowAndGroupBox();
     void buttons_data();
     void buttons();
@@ -139,14 +105,9 @@ private slots:
     void closingSavesAndOnlyThenEndsTheProgram();
 };
 
-void MainWindowTest::init()
-{
-    Game() = GameState {};
-}
-
 void MainWindowTest::windowAndGroupBox()
 {
-    Session session;
+    MainWindowSession session;
     QCOMPARE(session.form1.windowTitle(), QStringLiteral("Kugelix"));
     QCOMPARE(session.form1.pos(), QPoint(192, 114));
     QCOMPARE(session.form1.size(), QSize(273, 177));
@@ -173,7 +134,7 @@ void MainWindowTest::buttons_data()
 void MainWindowTest::buttons()
 {
     QFETCH(int, k);
-    Session session;
+    MainWindowSession session;
     QPushButton *button = session.Button(k);
     QVERIFY(button);
     QCOMPARE(button->parentWidget(), &session.form1);
@@ -198,7 +159,7 @@ void MainWindowTest::recordLabels()
 {
     QFETCH(int, rank);
     QFETCH(QColor, scoreColour);
-    Session session;
+    MainWindowSession session;
     auto *groupBox = session.form1.findChild<QGroupBox *>(QStringLiteral("GroupBox1"));
     toolkit::Label *name = session.NameLabel(rank);
     toolkit::Label *score = session.ScoreLabel(rank);
@@ -221,7 +182,7 @@ void MainWindowTest::recordLabels()
 
 void MainWindowTest::namesAreCutScoresWiden()
 {
-    Session session;
+    MainWindowSession session;
     toolkit::Label *name = session.NameLabel(1);
     toolkit::Label *score = session.ScoreLabel(1);
     const int scoreWidth = score->width();
@@ -236,10 +197,10 @@ void MainWindowTest::namesAreCutScoresWiden()
 
 void MainWindowTest::startsWithTheDefaultsWithoutAFile()
 {
-    Session session;
+    MainWindowSession session;
     QCOMPARE(session.answerer.shown, QStringList {QStringLiteral("error Kugelix: File not found.")});
-    QCOMPARE(session.Table(), DefaultTable());
-    QCOMPARE(Game().PlayerName, QByteArray());
+    QCOMPARE(session.Entries(), DefaultEntries());
+    QCOMPARE(session.game.PlayerName, QByteArray());
 }
 
 void MainWindowTest::loadsAFileTheProgramWrote()
@@ -264,20 +225,20 @@ void MainWindowTest::loadsAFileTheProgramWrote()
                                  "3",
                                  "Eve",
                                  "0"};
-    Session session(saved);
+    MainWindowSession session(saved);
     QCOMPARE(session.answerer.shown, QStringList());
-    QCOMPARE(session.Table(), saved);
+    QCOMPARE(session.Entries(), saved);
     QCOMPARE(session.NameLabel(1)->ShownText(), Utf8("Анна"));
-    QCOMPARE(Game().PlayerName, QByteArray("\xC8\xE3\xF0\xEE\xEA"));
+    QCOMPARE(session.game.PlayerName, kPlayerNameCp1251);
 }
 
 // Rich text would show only a bold "x" and an italic "9", far narrower.
 void MainWindowTest::showsMarkupFromAFileAsPlainText()
 {
-    RecordEntries saved = DefaultTable();
+    RecordEntries saved = DefaultEntries();
     saved[0] = "<b>x</b>";
     saved[1] = "<i>9</i>";
-    Session session(saved);
+    MainWindowSession session(saved);
     toolkit::Label *name = session.NameLabel(1);
     toolkit::Label *score = session.ScoreLabel(1);
 
@@ -312,7 +273,7 @@ void MainWindowTest::theLargestFileLoadsAndPaints()
     saved[0] = text;
     saved[1] = text;
     QCOMPARE(SerializeRecords(saved).size(), kMaxRecordsFileSize);
-    Session session(saved);
+    MainWindowSession session(saved);
     QCOMPARE(session.answerer.shown, QStringList());
     QCOMPARE(session.NameLabel(1)->Caption(), text);
     QCOMPARE(session.ScoreLabel(1)->Caption(), text);
@@ -338,13 +299,13 @@ void MainWindowTest::anUnreadFileIsKeptBesideTheNewTable()
 {
     QFETCH(std::optional<QByteArray>, file);
     QFETCH(QString, error);
-    Session session(file);
+    MainWindowSession session(file);
     QCOMPARE(session.answerer.shown, QStringList {QStringLiteral("error Kugelix: ") + error});
-    QCOMPARE(session.Table(), DefaultTable());
+    QCOMPARE(session.Entries(), DefaultEntries());
 
     session.form1.FormClose();
 
-    QCOMPARE(FileBytes(), kDefaultFile);
+    QCOMPARE(FileBytes(), kDefaultRecordsFile);
     QFile backup(kRecordsFileName + QStringLiteral(".bak"));
     QCOMPARE(backup.open(QIODevice::ReadOnly), file.has_value());
     if (file)
@@ -355,34 +316,34 @@ void MainWindowTest::anUnreadFileIsKeptBesideTheNewTable()
 // window another button changes only the level.
 void MainWindowTest::aDifficultyButtonStartsAGameOnlyFromHidden()
 {
-    Session session;
+    MainWindowSession session;
     const ScriptedRandom random({1, 2, 4, 6, 7, 0});
-    random.Install(Game());
+    random.Install(session.game);
     session.form2.SetCell(3, 3, 8);
     session.form2.score->SetCaption("77");
 
     QTest::mouseClick(session.Button(3), Qt::LeftButton);
 
-    QCOMPARE(Game().Level, std::uint8_t(2));
+    QCOMPARE(session.game.Level, std::uint8_t(2));
     QVERIFY(session.form2.isVisible());
     QCOMPARE(random.Ranges(), (std::vector<std::uint32_t> {8, 8, 6, 8, 8, 6}));
-    QCOMPARE(RowsOf(Game().Board),
+    QCOMPARE(RowsOf(session.game.Board),
              (QStringList {"........", "........", ".5......", "........", "........", "........",
                            "........", "......1."}));
-    QCOMPARE(Game().SpawnCount, std::uint8_t(2));
-    QCOMPARE(Game().GameActive, std::uint8_t(1));
+    QCOMPARE(session.game.SpawnCount, std::uint8_t(2));
+    QCOMPARE(session.game.GameActive, std::uint8_t(1));
     QCOMPARE(session.form2.score->Caption(), QByteArray("0"));
     QVERIFY(session.form2.T->Enabled());
 
     session.form2.score->SetCaption("37");
-    const BoardCells board = Game().Board;
+    const BoardCells board = session.game.Board;
     QTest::mouseClick(session.Button(5), Qt::LeftButton);
 
-    QCOMPARE(Game().Level, std::uint8_t(4));
+    QCOMPARE(session.game.Level, std::uint8_t(4));
     QVERIFY(session.form2.isVisible());
     QCOMPARE(random.Ranges().size(), std::size_t(6));
-    QCOMPARE(Game().Board, board);
-    QCOMPARE(Game().SpawnCount, std::uint8_t(2));
+    QCOMPARE(session.game.Board, board);
+    QCOMPARE(session.game.SpawnCount, std::uint8_t(2));
     QCOMPARE(session.form2.score->Caption(), QByteArray("37"));
     QCOMPARE(session.answerer.shown, QStringList {QStringLiteral("error Kugelix: File not found.")});
 }
@@ -392,7 +353,7 @@ void MainWindowTest::aDifficultyButtonStartsAGameOnlyFromHidden()
 // Then the open board window goes without its close handler.
 void MainWindowTest::closingSavesAndOnlyThenEndsTheProgram()
 {
-    Session session;
+    MainWindowSession session;
     QTest::mouseClick(session.Button(1), Qt::LeftButton);
     session.form2.score->SetCaption("50");
     QVERIFY(QDir().mkpath(QStringLiteral("%1/inside").arg(kRecordsFileName)));
@@ -405,27 +366,21 @@ void MainWindowTest::closingSavesAndOnlyThenEndsTheProgram()
                            QStringLiteral("error Kugelix: I/O error 21.")}));
     QVERIFY(session.form1.isVisible());
     QVERIFY(!toolkit::Application::Terminated());
-    QCOMPARE(session.Table(), DefaultTable());
+    QCOMPARE(session.Entries(), DefaultEntries());
 
     QVERIFY(QDir(QString::fromLatin1(kRecordsFileName)).removeRecursively());
     QVERIFY(session.form1.close());
 
-    QCOMPARE(FileBytes(), kDefaultFile);
+    QCOMPARE(FileBytes(), kDefaultRecordsFile);
     QVERIFY(toolkit::Application::Terminated());
     QVERIFY(session.form2.isVisible());
     QVERIFY(session.form2.close());
     QCOMPARE(session.answerer.shown.size(), 2);
     QVERIFY(session.form2.isHidden());
-    QCOMPARE(session.Table(), DefaultTable());
-    QCOMPARE(FileBytes(), kDefaultFile);
+    QCOMPARE(session.Entries(), DefaultEntries());
+    QCOMPARE(FileBytes(), kDefaultRecordsFile);
 }
 
-int main(int argc, char *argv[])
-{
-    toolkit::Application application(argc, argv, QStringLiteral("Kugelix"));
-    application.setAttribute(Qt::AA_Use96Dpi, true);
-    MainWindowTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+KUGELIX_TEST_MAIN(MainWindowTest)
 
 #include "tst_main_window.moc"

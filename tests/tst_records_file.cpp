@@ -1,6 +1,7 @@
 #include "app/records_file.h"
 
 #include "pipe_io.h"
+#include "records_fixture.h"
 #include "toolkit/error.h"
 
 #include <QDir>
@@ -66,21 +67,10 @@ QByteArray Joined(const QByteArrayList &lines, const QByteArray &lineEnd)
     return bytes;
 }
 
-RecordEntries DefaultTable()
-{
-    const char *scores[] = {"160", "80", "40", "20", "10", "5", "0", "0", "0", "0"};
-    RecordEntries entries;
-    for (int rank = 0; rank < kRecordEntries / 2; ++rank) {
-        entries[2 * rank] = "???";
-        entries[2 * rank + 1] = scores[rank];
-    }
-    return entries;
-}
-
 // A filled table with spaces, 8-bit Cyrillic and one empty name.
 QByteArrayList SampleLines()
 {
-    return {"Anna Berg", "412", "\xC8\xE3\xF0\xEE\xEA",
+    return {"Anna Berg", "412", kPlayerNameCp1251,
             "377",       "",    "201",
             "Zoe",       "150", "Max",
             "99",        "Ida", "42",
@@ -134,7 +124,7 @@ public:
     // Lets the folder be removed even when a failed check left it read-only.
     ~RecordsFolder() { ::chmod(Path().constData(), 0755); }
 
-    bool ok() const { return ok_; }
+    bool IsReady() const { return ok_; }
     QByteArray Path() const { return QFile::encodeName(dir_.path()); }
     QByteArray Path(const QByteArray &name) const { return Path() + '/' + name; }
 
@@ -543,7 +533,7 @@ private slots:
         QFETCH(QString, message);
         QFETCH(int, storedEntries);
         RecordsFolder folder;
-        const QByteArray table = SerializeRecords(DefaultTable());
+        const QByteArray table = SerializeRecords(DefaultEntries());
         QVERIFY(folder.Write("plain", "Anna\r\n412\r\n"));
         QVERIFY(folder.Write("too large", QByteArray(kMaxRecordsFileSize + 1, 'x')));
         QVERIFY(folder.Write("too much after the table",
@@ -570,12 +560,12 @@ private slots:
         const QByteArray expected =
                 "???\r\n160\r\n???\r\n80\r\n???\r\n40\r\n???\r\n20\r\n???\r\n10\r\n"
                 "???\r\n5\r\n???\r\n0\r\n???\r\n0\r\n???\r\n0\r\n???\r\n0\r\n";
-        QCOMPARE(SerializeRecords(DefaultTable()), expected);
+        QCOMPARE(SerializeRecords(DefaultEntries()), expected);
 
         RecordsFolder folder;
-        QVERIFY(folder.ok());
+        QVERIFY(folder.IsReady());
         const QByteArray path = folder.Path(kRecordsFileName);
-        SaveRecords(path.constData(), DefaultTable());
+        SaveRecords(path.constData(), DefaultEntries());
         QCOMPARE(ReadFile(path), expected);
         QCOMPARE(FilesBeside(path), QStringList({kRecordsFileName}));
     }
@@ -597,7 +587,7 @@ private slots:
         QFETCH(int, umask);
         QFETCH(int, mode);
         RecordsFolder folder;
-        QVERIFY(folder.ok());
+        QVERIFY(folder.IsReady());
         const QByteArray path = folder.Path(kRecordsFileName);
         if (oldMode == kDeviceLink) {
             QCOMPARE(::symlink("/dev/zero", path.constData()), 0);
@@ -606,7 +596,7 @@ private slots:
             QCOMPARE(::chmod(path.constData(), oldMode), 0);
         }
         const UmaskScope mask(umask);
-        SaveRecords(path.constData(), DefaultTable());
+        SaveRecords(path.constData(), DefaultEntries());
         struct stat status
         { };
         QCOMPARE(::stat(path.constData(), &status), 0);
@@ -640,13 +630,13 @@ private slots:
         const QByteArrayList before = Fingerprints(*planted);
         const QStringList filesBefore = FilesBeside(records);
 
-        const SaveOutcome outcome = SaveAsSaver(records, DefaultTable());
+        const SaveOutcome outcome = SaveAsSaver(records, DefaultEntries());
         QCOMPARE(::chmod(folder.Path().constData(), 0755), 0);
 
         QCOMPARE(outcome.message, QString());
         QVERIFY(outcome.saved);
         QVERIFY(IsRegularFile(records));
-        QCOMPARE(ReadFile(records), SerializeRecords(DefaultTable()));
+        QCOMPARE(ReadFile(records), SerializeRecords(DefaultEntries()));
         QCOMPARE(Fingerprints(*planted), before);
         QCOMPARE(FilesBeside(records), filesBefore);
     }
@@ -658,9 +648,9 @@ private slots:
     {
         constexpr int kSaves = 300;
         RecordsFolder folder;
-        QVERIFY(folder.ok());
+        QVERIFY(folder.IsReady());
         const QByteArray records = folder.Path(kRecordsFileName);
-        const RecordEntries tables[2] = {DefaultTable(), ToEntries(SampleLines())};
+        const RecordEntries tables[2] = {DefaultEntries(), ToEntries(SampleLines())};
         const QByteArray bytes[2] = {SerializeRecords(tables[0]), SerializeRecords(tables[1])};
         SaveRecords(records.constData(), tables[0]);
 
@@ -710,11 +700,11 @@ private slots:
         const UmaskScope mask(022);
 
         const SaveOutcome outcome =
-                SaveAsSaver(records, DefaultTable(), std::nullopt, OldFile::KeepAsBackup);
+                SaveAsSaver(records, DefaultEntries(), std::nullopt, OldFile::KeepAsBackup);
 
         QCOMPARE(outcome.message, QString());
         QVERIFY(outcome.saved);
-        QCOMPARE(Fingerprint(records), "file 100644 " + SerializeRecords(DefaultTable()));
+        QCOMPARE(Fingerprint(records), "file 100644 " + SerializeRecords(DefaultEntries()));
         QCOMPARE(Fingerprint(backup), oldFingerprint);
         const QStringList expected = old == OldTable::Missing
                 ? QStringList {kRecordsFileName}
@@ -739,9 +729,9 @@ private slots:
         QFETCH(Fault, fault);
         QFETCH(QString, message);
         const QByteArray oldBytes = SerializeRecords(ToEntries(SampleLines()));
-        const RecordEntries newEntries = DefaultTable();
+        const RecordEntries newEntries = DefaultEntries();
         RecordsFolder folder;
-        QVERIFY(folder.ok());
+        QVERIFY(folder.IsReady());
         QVERIFY(folder.Write(kRecordsFileName, oldBytes));
         const QByteArray records = folder.Path(kRecordsFileName);
 

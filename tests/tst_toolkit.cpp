@@ -1,3 +1,4 @@
+#include "records_fixture.h"
 #include "toolkit/error.h"
 #include "toolkit/form.h"
 #include "toolkit/input_query.h"
@@ -37,7 +38,6 @@ namespace {
 constexpr int kPlainTextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine;
 const QRgb kWhite = qRgb(255, 255, 255);
 const QRgb kParentColour = qRgb(255, 0, 255);
-const QByteArray kIgrok = "\xC8\xE3\xF0\xEE\xEA";
 
 // The message StrToInt throws for the text; a null string when it returns.
 QString StrToIntError(const QByteArray &text)
@@ -80,13 +80,13 @@ public:
     { }
     ~Cp1251Reference()
     {
-        if (isOpen())
+        if (IsOpen())
             iconv_close(converter_);
     }
     Cp1251Reference(const Cp1251Reference &) = delete;
     Cp1251Reference &operator=(const Cp1251Reference &) = delete;
 
-    bool isOpen() const { return converter_ != iconv_t(-1); }
+    bool IsOpen() const { return converter_ != iconv_t(-1); }
 
     // The character of one byte; a null string for a byte without one.
     QString Decoded(unsigned char byte) const
@@ -352,7 +352,7 @@ struct TwoControls
         LogMouse(first, log);
         LogMouse(second, log);
     }
-    QWindow *handle() const { return window.windowHandle(); }
+    QWindow *Handle() const { return window.windowHandle(); }
 
     QWidget window;
     toolkit::PictureControl first;
@@ -515,7 +515,7 @@ void ToolkitTest::strToIntRejectsOtherTexts()
 
 void ToolkitTest::strToIntErrorShowsCyrillic()
 {
-    QCOMPARE(StrToIntError(kIgrok), NotAnInteger(QStringLiteral("Игрок")));
+    QCOMPARE(StrToIntError(kPlayerNameCp1251), NotAnInteger(QStringLiteral("Игрок")));
     QCOMPARE(StrToIntError("12\xE0"), NotAnInteger(QStringLiteral("12а")));
 }
 
@@ -561,7 +561,7 @@ void ToolkitTest::cp1251RoundTripsEveryByte()
 void ToolkitTest::cp1251DecodesLikeTheCLibrary()
 {
     const Cp1251Reference reference;
-    QVERIFY(reference.isOpen());
+    QVERIFY(reference.IsOpen());
     for (int byte = 0; byte <= 0xFF; ++byte) {
         if (byte == 0x98)
             continue;
@@ -575,7 +575,7 @@ void ToolkitTest::toCp1251_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("Cyrillic word") << QStringLiteral("Игрок") << kIgrok;
+    QTest::newRow("Cyrillic word") << QStringLiteral("Игрок") << kPlayerNameCp1251;
     QTest::newRow("numero sign and euro") << QStringLiteral("№€") << QByteArray("\xB9\x88");
     QTest::newRow("Chinese") << QStringLiteral("a\u4E2Db") << QByteArray("a?b");
     QTest::newRow("C1 control U+0080") << QStringLiteral("\u0080") << QByteArray("?");
@@ -921,10 +921,10 @@ void ToolkitTest::pressCapturesMouseUntilRelease()
     controls.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&controls.window));
 
-    QTest::mousePress(controls.handle(), Qt::LeftButton, {}, kOnFirst);
-    QTest::mouseMove(controls.handle(), QPoint(70, 25));
-    QTest::mouseMove(controls.handle(), QPoint(-6, -4));
-    QTest::mouseRelease(controls.handle(), Qt::LeftButton, {}, QPoint(-6, -4));
+    QTest::mousePress(controls.Handle(), Qt::LeftButton, {}, kOnFirst);
+    QTest::mouseMove(controls.Handle(), QPoint(70, 25));
+    QTest::mouseMove(controls.Handle(), QPoint(-6, -4));
+    QTest::mouseRelease(controls.Handle(), Qt::LeftButton, {}, QPoint(-6, -4));
     QCOMPARE(controls.log,
              (QStringList {
                      QStringLiteral("first down 1 10,15"),
@@ -960,7 +960,7 @@ void ToolkitTest::cancelledCaptureReleasesAtOnce()
     QCOMPARE(QApplication::activeWindow(), &controls.window);
     const EventCounter deactivations(&controls.window, QEvent::WindowDeactivate);
 
-    QTest::mousePress(controls.handle(), Qt::LeftButton, {}, kOnFirst);
+    QTest::mousePress(controls.Handle(), Qt::LeftButton, {}, kOnFirst);
     QStringList atOnce;
     switch (canceller) {
     case Canceller::ModalOpen: {
@@ -994,7 +994,7 @@ void ToolkitTest::cancelledCaptureReleasesAtOnce()
     QCOMPARE(atOnce, cancelled);
 
     QCoreApplication::processEvents();
-    QTest::mouseRelease(controls.handle(), Qt::LeftButton, {}, kOnFirst);
+    QTest::mouseRelease(controls.Handle(), Qt::LeftButton, {}, kOnFirst);
     QCOMPARE(controls.log, cancelled);
 }
 
@@ -1007,7 +1007,7 @@ void ToolkitTest::inputQueryShowsItsBox()
         bool okIsDefault = false;
     } seen;
     const Answer answer = AskWith(
-            kIgrok,
+            kPlayerNameCp1251,
             [&seen](const QueryBox &box) {
                 seen = {box.dialog->objectName(), box.dialog->windowTitle(), box.prompt->text(),
                         box.field->text(),        box.field->selectedText(), box.field->maxLength(),
@@ -1034,7 +1034,8 @@ void ToolkitTest::inputQueryAnswers_data()
     QTest::addColumn<QByteArray>("answer");
     const QByteArray player = "Player";
     const QByteArray withNoCharacter = "a\x98z";
-    QTest::newRow("OK, default untouched") << kIgrok << QString() << Closing::OkButton << kIgrok;
+    QTest::newRow("OK, default untouched")
+            << kPlayerNameCp1251 << QString() << Closing::OkButton << kPlayerNameCp1251;
     QTest::newRow("OK, edited text in Windows-1251")
             << player << QStringLiteral("Иван №1") << Closing::OkButton
             << QByteArray("\xC8\xE2\xE0\xED \xB9"
@@ -1260,9 +1261,9 @@ void ToolkitTest::handlerErrorsShowTheBox()
     if (source != Source::Timer && source != Source::Show) {
         controls.window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&controls.window));
-        QTest::mousePress(controls.handle(), Qt::LeftButton, {}, kOnFirst);
-        QTest::mouseMove(controls.handle(), QPoint(70, 25));
-        QTest::mouseRelease(controls.handle(), Qt::LeftButton, {}, QPoint(70, 25));
+        QTest::mousePress(controls.Handle(), Qt::LeftButton, {}, kOnFirst);
+        QTest::mouseMove(controls.Handle(), QPoint(70, 25));
+        QTest::mouseRelease(controls.Handle(), Qt::LeftButton, {}, QPoint(70, 25));
     }
     VerifyErrorBox(seen, QStringLiteral("Handler failed."));
 }

@@ -3,6 +3,9 @@
 // screenshots and from the records file it writes. Mouse capture, modal boxes and
 // the closing of windows by a person only show their faults this way.
 
+#include "board/geometry.h"
+#include "records_fixture.h"
+
 #include <QtTest>
 
 #include <QDeadlineTimer>
@@ -24,15 +27,11 @@ constexpr int kPollMs = 50;
 
 const QString kTitle = QStringLiteral("Kugelix");
 const QString kPromptTitle = QString::fromUtf8("Игрок");
-const char *const kRecordsFileName = "4ts8h3.cdt";
 
 constexpr QSize kMainClient(273, 177);
 constexpr QSize kBoardClient(289, 317);
 constexpr QRect kVeryEasyButton(0, 0, 89, 33);
 
-constexpr int kPitch = 35;
-constexpr int kCellSide = 34;
-constexpr int kBoardSide = 8;
 constexpr int kBoardEnd = 280;
 constexpr int kDots = 35;
 // Points inside a cell image.
@@ -49,8 +48,7 @@ constexpr QRgb kBlack = qRgb(0, 0, 0);
 constexpr QRgb kGrey = qRgb(128, 128, 128);
 
 // The names in Windows-1251 bytes.
-const QByteArray kDefaultNameCp1251 = QByteArray("\xC8\xE3\xF0\xEE\xEA"); // Игрок
-const QByteArray kTypedNameCp1251 = QByteArray("\xC2\xE0\xF1\xFF");       // Вася
+const QByteArray kTypedNameCp1251 = QByteArray("\xC2\xE0\xF1\xFF"); // Вася
 const QString kTypedName = QString::fromUtf8("Вася");
 
 using Entries = QList<QByteArray>;
@@ -118,7 +116,7 @@ std::optional<Window> WithClientSize(const QList<Window> &windows, QSize size)
 // Board geometry, in client coordinates of the board window.
 QRect CellRect(QPoint cell)
 {
-    return QRect(1 + kPitch * cell.x(), 1 + kPitch * cell.y(), kCellSide, kCellSide);
+    return ::CellRect(cell.x(), cell.y());
 }
 
 // The middle of a cell: black in an empty hole, coloured in every ball picture.
@@ -196,7 +194,7 @@ bool DotShown(const QImage &board, int k)
 QList<QPoint> GridPixels()
 {
     QList<QPoint> pixels;
-    for (int line = 0; line <= kBoardEnd; line += kPitch) {
+    for (int line = 0; line <= kBoardEnd; line += kCellPitch) {
         for (int along = 0; along < kBoardEnd; ++along) {
             pixels << QPoint(along, line);
             if (line < kBoardEnd)
@@ -298,7 +296,7 @@ private:
 
     std::optional<Window> StartExpectingMainWindow();
     std::optional<Window> OpenBoard(const Window &main);
-    std::optional<Window> StartGame();
+    std::optional<Window> OpenBoardWindow();
     bool CloseBoardAnswering(const Window &board, const QString &typedName);
     bool CloseMainWindow(const Window &main);
 
@@ -542,7 +540,7 @@ std::optional<Window> X11EndToEnd::OpenBoard(const Window &main)
 }
 
 // A very easy game, in a folder with a records file so that no box comes first.
-std::optional<Window> X11EndToEnd::StartGame()
+std::optional<Window> X11EndToEnd::OpenBoardWindow()
 {
     if (!WriteRecords(kDefaultTable))
         return std::nullopt;
@@ -661,7 +659,7 @@ void X11EndToEnd::firstStartReportsMissingFileThenDrawsBoard()
 
 void X11EndToEnd::dragLandsBallOnEmptyCell()
 {
-    const auto board = StartGame();
+    const auto board = OpenBoardWindow();
     QVERIFY2(board, "no board window");
     QImage before;
     const bool ready = PollUntil([&] {
@@ -710,7 +708,7 @@ void X11EndToEnd::dragLandsBallOnEmptyCell()
 // edge, the floating ball covers no cell at any of these places.
 void X11EndToEnd::releaseOffBoardPutsBallBack()
 {
-    const auto board = StartGame();
+    const auto board = OpenBoardWindow();
     QVERIFY2(board, "no board window");
     QImage field;
     const bool ready = PollUntil([&] {
@@ -772,7 +770,7 @@ void X11EndToEnd::typedNamesEnterTableAndSurviveRestart()
     }
     QVERIFY2(CloseMainWindow(*main), "the program did not end when its main window was closed");
     Entries expected = kHandMadeTable.mid(0, 16);
-    expected << kDefaultNameCp1251 << "0" << kTypedNameCp1251 << "0";
+    expected << kPlayerNameCp1251 << "0" << kTypedNameCp1251 << "0";
     const QByteArray saved = RecordsFile();
     QCOMPARE(saved, Serialized(expected));
 
