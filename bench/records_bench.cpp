@@ -52,13 +52,14 @@ void CloseModalBoxes()
 
 void ConversionError()
 {
-    const QByteArray text(kTenMegabytes, '7');
+    // Spaces before a letter: the conversion reads the whole text before it fails.
+    const QByteArray text = QByteArray(kTenMegabytes, ' ') + 'x';
     const double conversion = MedianMilliseconds([&] {
         try {
             toolkit::StrToInt(text);
         } catch (const toolkit::Error &) { }
     });
-    std::printf("StrToInt of a 10 MB score text, message included: %.2f ms\n", conversion);
+    std::printf("StrToInt of a 10 MB score text, message included: %.1f ms\n", conversion);
     const double box = MedianMilliseconds([&] {
         CloseModalBoxes();
         toolkit::Dispatch([&] { toolkit::StrToInt(text); });
