@@ -49,11 +49,12 @@ private:
 // so that an error leaves the entries before it stored. Only a regular file is read,
 // and opening never waits: a folder fails with "I/O error 21", any other file that
 // is not a regular one with "File access denied". A file of more than
-// kMaxRecordsFileSize bytes fails with "I/O error 27" once that much has been read.
+// kMaxRecordsFileSize bytes fails with "I/O error 27" as soon as more has been read.
 void LoadRecords(const char *path,
                  const std::function<void(int index, const QByteArray &line)> &store);
 
-// Whether anything stands at path, a link or a folder included.
+// Whether anything stands at path, a link or a folder included; also when that
+// cannot be told, so that a save keeps rather than loses it.
 bool SomethingAt(const char *path);
 
 // The exact bytes of the file: each entry followed by CR LF.

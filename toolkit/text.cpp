@@ -18,7 +18,7 @@ constexpr std::array<char16_t, 64> kUpperHalf = {
         0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,
 };
 
-// As long as the longest name the name prompt takes.
+// As long as the longest text the input box takes.
 constexpr qsizetype kLongestQuotedText = 255;
 constexpr char16_t kEllipsis = 0x2026;
 
