@@ -22,19 +22,13 @@ namespace {
 
 constexpr int kForcedExitStatus = 3;
 
-// The child's report and exit status after it was forced to exit with a guard
-// alive or already gone.
-struct ForcedExit
-{
-    QByteArray report;
-    int status = -1;
-};
-
-ForcedExit ExitWithGuard(bool guardAlive)
+// What a child reports when it is forced to exit with a guard alive or already
+// gone. Its exit status is not looked at: a leak checker may replace it.
+QByteArray ReportOfExitWithGuard(bool guardAlive)
 {
     int channel[2];
     if (::pipe(channel) != 0)
-        return {};
+        return "<no pipe>";
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(channel[0]);
@@ -49,13 +43,11 @@ ForcedExit ExitWithGuard(bool guardAlive)
         std::exit(kForcedExitStatus);
     }
     ::close(channel[1]);
-    ForcedExit result;
-    result.report = child > 0 ? ReadAllFrom(channel[0]) : QByteArray();
+    const QByteArray report = child > 0 ? ReadAllFrom(channel[0]) : QByteArray("<no child>");
     ::close(channel[0]);
-    int status = 0;
-    if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status))
-        result.status = WEXITSTATUS(status);
-    return result;
+    if (child > 0)
+        ::waitpid(child, nullptr, 0);
+    return report;
 }
 
 } // namespace
@@ -112,9 +104,7 @@ void EndGuardTest::aForcedExitSavesWhileTheGuardLives_data()
 void EndGuardTest::aForcedExitSavesWhileTheGuardLives()
 {
     QFETCH(bool, guardAlive);
-    const ForcedExit forced = ExitWithGuard(guardAlive);
-    QTEST(forced.report, "report");
-    QCOMPARE(forced.status, kForcedExitStatus);
+    QTEST(ReportOfExitWithGuard(guardAlive), "report");
 }
 
 int main(int argc, char *argv[])
