@@ -66,9 +66,8 @@ void TForm1::CreateButtons()
 
 void TForm1::CreateRecordsTable()
 {
-    GroupBox1 = new QGroupBox(QString::fromUtf8("Рекорды"), this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    GroupBox1->setGeometry(88, 0, 185, 177);
+    GroupBox1 = new toolkit::GroupBox(this, QStringLiteral("GroupBox1"), QRect(88, 0, 185, 177),
+                                      QString::fromUtf8("Рекорды"));
     const QColor navy(0, 0, 128);
     const RecordsTable defaults = DefaultRecordsTable();
     for (int k = 1; k <= kRanks; ++k) {

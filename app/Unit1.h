@@ -4,8 +4,8 @@
 #include "board/game_state.h"
 #include "board/records_table.h"
 #include "toolkit/form.h"
+#include "toolkit/group_box.h"
 
-#include <QGroupBox>
 #include <QPushButton>
 
 #include <array>
@@ -24,7 +24,7 @@ public:
     void SetBoardWindow(TForm2 *form2) { form2_ = form2; }
     RecordLabels Records() const { return records_; }
 
-    QGroupBox *GroupBox1 = nullptr;
+    toolkit::GroupBox *GroupBox1 = nullptr;
 
     void Button1Click() { StartLevel(0); }
     void Button2Click() { StartLevel(1); }

@@ -14,8 +14,7 @@ void TForm2::Timer1Timer()
     for (const Run &run : FindRuns(game_.Board)) {
         for (int i = 0; i < run.length; ++i)
             SetCell(run.CellAt(i).x, run.CellAt(i).y, kEmpty);
-        score->SetCaption(toolkit::IntToStr(std::int64_t(toolkit::StrToInt(score->Caption()))
-                                            + run.Points()));
+        score->SetCaption(toolkit::IntToStr(ScoreAfter(toolkit::StrToInt(score->Caption()), run)));
         game_.Bonus = std::uint8_t(game_.Bonus + run.Points());
     }
     // Written on every tick; formatted on the stack, as it seldom changes.

@@ -68,6 +68,44 @@ int InkRight(QWidget &widget)
     return 0;
 }
 
+QImage GroupBoxImage(TForm1 &form1)
+{
+    return form1.grab(form1.GroupBox1->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QSet<QRgb> ColoursOf(const QImage &image)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            colours.insert(image.pixel(x, y));
+    }
+    return colours;
+}
+
+// The rows, from the top, where column x is not the background.
+QList<int> RowsDrawnIn(const QImage &image, int x, QRgb background)
+{
+    QList<int> rows;
+    for (int y = 0; y < image.height(); ++y) {
+        if (image.pixel(x, y) != background)
+            rows << y;
+    }
+    return rows;
+}
+
+QRect InkBounds(const QImage &image, QRgb background)
+{
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != background)
+                bounds |= QRect(x, y, 1, 1);
+        }
+    }
+    return bounds;
+}
+
 // A label sized to its text: as wide as the text's advance, give or take the
 // pixel that rounding its bounding box up may add.
 bool WidthFitsText(const toolkit::Label &label, const QString &text)
@@ -88,6 +126,8 @@ class MainWindowTest : public QObject
     Q_OBJECT
 private slots:
     void windowAndGroupBox();
+    void recordLabelsShowNoBoxOnTheGroupBox();
+    void groupBoxFrameRunsThroughItsTitleAboveRankOne();
     void buttons_data();
     void buttons();
     void recordLabels_data();
@@ -116,6 +156,47 @@ void MainWindowTest::windowAndGroupBox()
     QVERIFY(groupBox);
     QCOMPARE(groupBox->geometry(), QRect(88, 0, 185, 177));
     QCOMPARE(groupBox->title(), Utf8("Рекорды"));
+}
+
+// Every label fills its rectangle with the window's colour, so the group box
+// must be that colour inside; with the captions emptied nothing but the frame shows.
+void MainWindowTest::recordLabelsShowNoBoxOnTheGroupBox()
+{
+    MainWindowSession session;
+    for (int rank = 1; rank <= kRanks; ++rank) {
+        session.NameLabel(rank)->SetCaption("");
+        session.ScoreLabel(rank)->SetCaption("");
+    }
+    const QImage box = GroupBoxImage(session.form1);
+    // Within the frame's two-pixel lines, from just above rank 1 down.
+    const QImage inside = box.copy(3, 14, box.width() - 6, box.height() - 17);
+    const QRgb window = session.form1.palette().color(QPalette::Window).rgb();
+    QCOMPARE(ColoursOf(inside), QSet<QRgb> {window});
+}
+
+// The classic look: the frame's top line halves the title and stands clear above
+// the first rank's labels at Top 16.
+void MainWindowTest::groupBoxFrameRunsThroughItsTitleAboveRankOne()
+{
+    MainWindowSession session;
+    const QImage box = GroupBoxImage(session.form1);
+    const QRgb window = session.form1.palette().color(QPalette::Window).rgb();
+    // Down to the bottom of rank 1, only the etched top line crosses these columns.
+    const QImage top = box.copy(0, 0, box.width(), 29);
+    const QList<int> lineRows = RowsDrawnIn(top, box.width() - 6, window);
+    QVERIFY2(!lineRows.isEmpty(), "no top line of the frame");
+    QVERIFY2(lineRows.last() < 16,
+             qPrintable(QStringLiteral("frame line down to row %1").arg(lineRows.last())));
+    QCOMPARE(RowsDrawnIn(top, 4, window), lineRows);
+    const int topLine = lineRows.first();
+    const int lineBottom = lineRows.last();
+
+    const QRect title = InkBounds(box.copy(8, 0, 60, 16), window);
+    QVERIFY2(title.top() < topLine && title.bottom() > lineBottom,
+             qPrintable(QStringLiteral("title ink in rows %1 to %2, line at %3")
+                                .arg(title.top())
+                                .arg(title.bottom())
+                                .arg(topLine)));
 }
 
 void MainWindowTest::buttons_data()

@@ -18,6 +18,8 @@ private slots:
 
     void tickScoresEachRunAndShowsTheBonus();
     void bonusWrapsAtTwoHundredFiftySix();
+    void scoreWrapsAtTheThirtyTwoBitEdge_data();
+    void scoreWrapsAtTheThirtyTwoBitEdge();
     void tickEndsTheGameBeforeClearingARunOnTheSameBoard();
 };
 
@@ -143,6 +145,43 @@ void RunsTest::bonusWrapsAtTwoHundredFiftySix()
     QCOMPARE(judged.game.Bonus, std::uint8_t(0));
     QCOMPARE(judged.form.dop_->Caption(), QByteArray("0"));
     QCOMPARE(judged.form.score->Caption(), QByteArray("2"));
+}
+
+void RunsTest::scoreWrapsAtTheThirtyTwoBitEdge_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("run");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<QByteArray>("afterASixOnTheNextTick");
+    QTest::newRow("five just below the edge")
+            << QByteArray("2147483646") << "11111" << QByteArray("2147483647")
+            << QByteArray("-2147483647");
+    QTest::newRow("five at the edge") << QByteArray("2147483647") << "11111"
+                                      << QByteArray("-2147483648") << QByteArray("-2147483646");
+    QTest::newRow("eight across the edge")
+            << QByteArray("2147483646") << "11111111" << QByteArray("-2147483646")
+            << QByteArray("-2147483644");
+    QTest::newRow("five from minus one")
+            << QByteArray("-1") << "11111" << QByteArray("0") << QByteArray("2");
+}
+
+// A sum past the edge would leave a caption that no later tick, and no closing,
+// could convert.
+void RunsTest::scoreWrapsAtTheThirtyTwoBitEdge()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QString, run);
+    QFETCH(QByteArray, after);
+    QFETCH(QByteArray, afterASixOnTheNextTick);
+    BoardWindow judged;
+    judged.form.score->SetCaption(before);
+    judged.Load({run, "", "", "", "", "", "", ""});
+    judged.form.Timer1Timer();
+    QCOMPARE(judged.form.score->Caption(), after);
+
+    judged.Load({"", "", "", "", "", "", "", "222222"});
+    judged.form.Timer1Timer();
+    QCOMPARE(judged.form.score->Caption(), afterASixOnTheNextTick);
 }
 
 void RunsTest::tickEndsTheGameBeforeClearingARunOnTheSameBoard()
