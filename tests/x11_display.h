@@ -115,15 +115,17 @@ public:
         return found;
     }
 
-    std::optional<Window> WaitForWindow(const QString &title) const
+    std::optional<Window> WaitForWindow(const QString &title, int timeoutMs = kX11TimeoutMs) const
     {
         std::optional<Window> found;
-        PollUntil([&] {
-            const QList<Window> windows = VisibleWindows(title);
-            if (!windows.isEmpty())
-                found = windows.first();
-            return found.has_value();
-        });
+        PollUntil(
+                [&] {
+                    const QList<Window> windows = VisibleWindows(title);
+                    if (!windows.isEmpty())
+                        found = windows.first();
+                    return found.has_value();
+                },
+                timeoutMs);
         return found;
     }
 

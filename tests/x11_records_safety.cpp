@@ -22,6 +22,8 @@ constexpr QSize kMainClient(273, 177);
 constexpr QSize kBoardClient(289, 317);
 constexpr QRect kVeryEasyButton(0, 0, 89, 33);
 constexpr int kConcurrentRounds = 50;
+constexpr int kCloseAttempts = 3;
+constexpr int kPromptWaitMs = 3000;
 
 const QString kTitle = QStringLiteral("Kugelix");
 const QString kPromptTitle = QString::fromUtf8("Игрок");
@@ -84,7 +86,7 @@ private:
     QByteArray RecordsFile() const;
     QStringList FilesInFolder() const;
     Child StartProgram() const { return display_.StartProgram(binary_, folder_->path()); }
-    bool EnterRecord(const Window &main);
+    QString EnterRecord(const Window &main);
 
     QString binary_;
     QTemporaryDir scratch_;
@@ -114,18 +116,34 @@ QStringList X11RecordsSafetyTest::FilesInFolder() const
                        QDir::Name);
 }
 
-// A very easy game, closed at once and its score of 0 entered under the offered name.
-bool X11RecordsSafetyTest::EnterRecord(const Window &main)
+// A very easy game, closed at once and its score of 0 entered under the offered
+// name. Says which step failed; empty when the record was entered.
+QString X11RecordsSafetyTest::EnterRecord(const Window &main)
 {
     if (!display_.Focus(main))
-        return false;
+        return QStringLiteral("the main window does not take the focus");
     display_.Click(main.client.topLeft() + kVeryEasyButton.center());
     const QList<Window> boards = display_.WaitForWindows(kTitle, kBoardClient, 1);
-    if (boards.isEmpty() || !display_.Keys(boards.first(), QStringLiteral("alt+F4")))
-        return false;
-    const auto prompt = display_.WaitForWindow(kPromptTitle);
-    return prompt && display_.Keys(*prompt, QStringLiteral("Return"))
-            && display_.WaitUntilGone(kPromptTitle) && display_.WaitUntilGone(kTitle, kBoardClient);
+    if (boards.isEmpty())
+        return QStringLiteral("no board window");
+    // On a busy machine the window manager now and then drops an Alt+F4 sent right
+    // after the focus moved; a second one reaches the board or, should the first
+    // have opened the prompt meanwhile, cancels it, which enters the same record.
+    std::optional<Window> prompt;
+    for (int attempt = 0; attempt < kCloseAttempts && !prompt; ++attempt) {
+        if (!display_.Keys(boards.first(), QStringLiteral("alt+F4")))
+            return QStringLiteral("the board window does not take the keyboard");
+        prompt = display_.WaitForWindow(kPromptTitle, kPromptWaitMs);
+    }
+    if (!prompt)
+        return QStringLiteral("no name prompt");
+    if (!display_.Keys(*prompt, QStringLiteral("Return")))
+        return QStringLiteral("the name prompt does not take the keyboard");
+    if (!display_.WaitUntilGone(kPromptTitle))
+        return QStringLiteral("the name prompt stays");
+    if (!display_.WaitUntilGone(kTitle, kBoardClient))
+        return QStringLiteral("the board window stays");
+    return QString();
 }
 
 void X11RecordsSafetyTest::initTestCase()
@@ -188,7 +206,8 @@ void X11RecordsSafetyTest::aSignalAfterARecordSavesIt()
     program_ = StartProgram();
     const QList<Window> main = display_.WaitForWindows(kTitle, kMainClient, 1);
     QVERIFY2(main.size() == 1, "no main window");
-    QVERIFY2(EnterRecord(main.first()), "the record was not entered");
+    const QString notEntered = EnterRecord(main.first());
+    QVERIFY2(notEntered.isEmpty(), qPrintable(notEntered));
 
     QCOMPARE(::kill(pid_t(program_->processId()), signalNumber), 0);
     QVERIFY2(EndedWith(*program_, 0), "the program did not end well on the signal");
@@ -203,7 +222,8 @@ void X11RecordsSafetyTest::aLostDisplayAfterARecordSavesIt()
     program_ = StartProgram();
     const QList<Window> main = display_.WaitForWindows(kTitle, kMainClient, 1);
     QVERIFY2(main.size() == 1, "no main window");
-    QVERIFY2(EnterRecord(main.first()), "the record was not entered");
+    const QString notEntered = EnterRecord(main.first());
+    QVERIFY2(notEntered.isEmpty(), qPrintable(notEntered));
 
     display_.KillServer();
     QVERIFY2(program_->waitForFinished(kX11TimeoutMs), "the program outlived its display");
