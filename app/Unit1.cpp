@@ -86,12 +86,19 @@ void TForm1::StartLevel(int level)
     form2_->ShowForm();
 }
 
+// A file that is there but could not be read is kept by the save, so that a read
+// error never costs the real records.
 void TForm1::FormCreate()
 {
-    LoadRecords(kRecordsFileName, [this](int index, const QByteArray &line) {
-        auto &labels = index % 2 == 0 ? records_.names : records_.scores;
-        labels[index / 2]->SetCaption(line);
-    });
+    try {
+        LoadRecords(kRecordsFileName, [this](int index, const QByteArray &line) {
+            auto &labels = index % 2 == 0 ? records_.names : records_.scores;
+            labels[index / 2]->SetCaption(line);
+        });
+    } catch (...) {
+        oldFile_ = SomethingAt(kRecordsFileName) ? OldFile::KeepAsBackup : OldFile::Replace;
+        throw;
+    }
     game_.PlayerName = toolkit::ToCp1251(QString::fromUtf8("Игрок"));
 }
 
@@ -102,5 +109,5 @@ void TForm1::FormClose()
         entries[2 * k] = records_.names[k]->Caption();
         entries[2 * k + 1] = records_.scores[k]->Caption();
     }
-    SaveRecords(kRecordsFileName, entries);
+    SaveRecords(kRecordsFileName, entries, oldFile_);
 }

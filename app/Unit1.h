@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/records_file.h"
 #include "board/game_state.h"
 #include "board/records_table.h"
 #include "toolkit/form.h"
@@ -41,4 +42,5 @@ private:
     GameState &game_;
     RecordLabels records_;
     TForm2 *form2_ = nullptr;
+    OldFile oldFile_ = OldFile::Replace;
 };

@@ -1,4 +1,5 @@
 #include "app/Unit1.h"
+#include "app/end_guard.h"
 #include "board/Unit2.h"
 #include "toolkit/form.h"
 
@@ -13,6 +14,7 @@ static void LoadAppResources()
 
 int main(int argc, char *argv[])
 {
+    EndGuard::BlockEndSignals();
     // A write past a file-size limit then fails with an error the save reports,
     // instead of killing the program with the table unsaved.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -24,6 +26,7 @@ int main(int argc, char *argv[])
     TForm1 form1(game);
     TForm2 form2(game, form1.Records());
     form1.SetBoardWindow(&form2);
+    const EndGuard endGuard([&form1] { form1.FormClose(); });
     form1.show();
     return application.exec();
 }

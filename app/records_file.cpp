@@ -1,9 +1,5 @@
 #include "app/records_file.h"
 
-#include "toolkit/error.h"
-
-#include <QString>
-
 #include <cerrno>
 #include <optional>
 
@@ -17,171 +13,87 @@ constexpr char kLineFeed = '\n';
 constexpr char kCarriageReturn = '\r';
 constexpr char kCtrlZ = '\x1A';
 
-[[noreturn]] void ThrowIoError(int errorNumber)
+void RequireRegularFile(int fd)
 {
-    throw toolkit::Error(IoErrorMessage(errorNumber));
+    struct stat status
+    { };
+    if (::fstat(fd, &status) != 0)
+        ThrowIoError(errno);
+    if (S_ISDIR(status.st_mode))
+        ThrowIoError(EISDIR);
+    if (!S_ISREG(status.st_mode))
+        ThrowIoError(EACCES);
 }
 
-// Owns one open descriptor and closes it when it goes out of scope.
-// Close() is the checked close of the normal path; the destructor only
-// releases what an error left open.
-class Descriptor
+// Reads fd, failing as a file too large once it has given more than the largest
+// records file.
+class BoundedReader
 {
 public:
-    explicit Descriptor(int fd)
+    explicit BoundedReader(int fd)
         : fd_(fd)
     { }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    ~Descriptor()
+
+    std::size_t Read(char *buffer, std::size_t size)
     {
-        if (fd_ >= 0)
-            ::close(fd_);
+        const std::size_t count = ReadSome(fd_, buffer, size);
+        if (qint64(count) > left_)
+            ThrowIoError(EFBIG);
+        left_ -= qint64(count);
+        return count;
     }
 
-    int Get() const { return fd_; }
-
-    // On Linux the descriptor is released even when close() reports EINTR,
-    // and written files have been synced before, so EINTR is no failure.
-    void Close()
+    // Reads the rest of the file, for its size only.
+    void Drain()
     {
-        const int fd = fd_;
-        fd_ = -1;
-        if (::close(fd) != 0 && errno != EINTR)
-            ThrowIoError(errno);
+        char buffer[4096];
+        while (Read(buffer, sizeof buffer) > 0) { }
     }
 
 private:
     int fd_;
+    qint64 left_ = kMaxRecordsFileSize;
 };
 
-Descriptor OpenFile(const char *path, int flags, mode_t mode = 0)
+// The permission bits of the file at path when it is a regular file, else nothing.
+// A regular file that may not be written fails here, before anything on disk has
+// changed; anything else is replaced, never opened.
+std::optional<mode_t> ReplacedFilePermissions(const char *path)
 {
-    const int fd = ::open(path, flags, mode);
-    if (fd < 0)
-        ThrowIoError(errno);
-    return Descriptor(fd);
-}
-
-std::size_t ReadSome(int fd, char *buffer, std::size_t size)
-{
-    for (;;) {
-        const ssize_t count = ::read(fd, buffer, size);
-        if (count >= 0)
-            return static_cast<std::size_t>(count);
-        if (errno != EINTR)
-            ThrowIoError(errno);
-    }
-}
-
-void WriteAll(int fd, const QByteArray &bytes)
-{
-    const char *next = bytes.constData();
-    std::size_t left = static_cast<std::size_t>(bytes.size());
-    while (left > 0) {
-        const ssize_t count = ::write(fd, next, left);
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            ThrowIoError(errno);
-        }
-        next += count;
-        left -= static_cast<std::size_t>(count);
-    }
-}
-
-void Sync(int fd)
-{
-    if (::fsync(fd) != 0)
-        ThrowIoError(errno);
-}
-
-// The permission bits of the file at path, or nothing when there is no file yet.
-// Opening it for writing (without cutting it) first makes a file that may not
-// be replaced fail here, before anything on disk has changed.
-std::optional<mode_t> WritableFilePermissions(const char *path)
-{
-    const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
-    if (fd < 0) {
+    struct stat status
+    { };
+    if (::stat(path, &status) != 0) {
         if (errno == ENOENT)
             return std::nullopt;
         ThrowIoError(errno);
     }
-    Descriptor file(fd);
-    struct stat status
-    { };
-    if (::fstat(file.Get(), &status) != 0)
+    if (!S_ISREG(status.st_mode))
+        return std::nullopt;
+    if (::faccessat(AT_FDCWD, path, W_OK, AT_EACCESS) != 0)
         ThrowIoError(errno);
-    file.Close();
     return status.st_mode & 0777;
 }
 
-// Writes bytes to a file at path that is complete and on the disk when this
-// returns; on failure the file is removed again.
-void WriteSyncedFile(const QByteArray &path, const QByteArray &bytes,
-                     std::optional<mode_t> permissions)
+// Gives the old file the backup's name, keeping it at path too where a hard link
+// can. A missing old file needs no backup.
+void KeepAsBackup(const char *path)
 {
-    Descriptor file = OpenFile(path.constData(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0666);
-    try {
-        if (permissions && ::fchmod(file.Get(), *permissions) != 0)
-            ThrowIoError(errno);
-        WriteAll(file.Get(), bytes);
-        Sync(file.Get());
-        file.Close();
-    } catch (const toolkit::Error &) {
-        ::unlink(path.constData());
-        throw;
+    struct stat status
+    { };
+    if (::lstat(path, &status) != 0) {
+        if (errno == ENOENT)
+            return;
+        ThrowIoError(errno);
     }
-}
-
-void ReplaceFile(const QByteArray &from, const char *to)
-{
-    if (::rename(from.constData(), to) != 0) {
-        const int errorNumber = errno;
-        ::unlink(from.constData());
-        ThrowIoError(errorNumber);
-    }
-}
-
-QByteArray FolderOf(const char *path)
-{
-    const QByteArray whole(path);
-    const qsizetype slash = whole.lastIndexOf('/');
-    if (slash < 0)
-        return QByteArrayLiteral(".");
-    if (slash == 0)
-        return QByteArrayLiteral("/");
-    return whole.left(slash);
-}
-
-// Makes a rename in the folder survive a power cut.
-void SyncFolder(const QByteArray &folder)
-{
-    Descriptor directory = OpenFile(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    Sync(directory.Get());
-    directory.Close();
+    const QByteArray backup = QByteArray(path) + ".bak";
+    ::unlink(backup.constData());
+    if (::linkat(AT_FDCWD, path, AT_FDCWD, backup.constData(), 0) == 0)
+        return;
+    if (::rename(path, backup.constData()) != 0)
+        ThrowIoError(errno);
 }
 
 } // namespace
-
-QString IoErrorMessage(int errorNumber)
-{
-    switch (errorNumber) {
-    case ENOENT:
-        return QStringLiteral("File not found");
-    case ENOTDIR:
-        return QStringLiteral("Invalid filename");
-    case EMFILE:
-    case ENFILE:
-        return QStringLiteral("Too many open files");
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        return QStringLiteral("File access denied");
-    default:
-        return QStringLiteral("I/O error %1").arg(errorNumber);
-    }
-}
 
 LineReader::LineReader(Source source)
     : source_(std::move(source))
@@ -221,15 +133,27 @@ bool LineReader::NextByte(char &byte)
     return true;
 }
 
+// Opened without blocking, so that a FIFO or a device is turned away by its type
+// instead of holding the start.
 void LoadRecords(const char *path,
                  const std::function<void(int index, const QByteArray &line)> &store)
 {
-    Descriptor file = OpenFile(path, O_RDONLY | O_CLOEXEC);
+    Descriptor file = OpenFile(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    RequireRegularFile(file.Get());
+    BoundedReader bounded(file.Get());
     LineReader reader(
-            [&file](char *buffer, std::size_t size) { return ReadSome(file.Get(), buffer, size); });
+            [&bounded](char *buffer, std::size_t size) { return bounded.Read(buffer, size); });
     for (int index = 0; index < kRecordEntries; ++index)
         store(index, reader.ReadLine());
+    bounded.Drain();
     file.Close();
+}
+
+bool SomethingAt(const char *path)
+{
+    struct stat status
+    { };
+    return ::lstat(path, &status) == 0 || (errno != ENOENT && errno != ENOTDIR);
 }
 
 QByteArray SerializeRecords(const RecordEntries &entries)
@@ -240,11 +164,17 @@ QByteArray SerializeRecords(const RecordEntries &entries)
     return bytes;
 }
 
-void SaveRecords(const char *path, const RecordEntries &entries)
+void SaveRecords(const char *path, const RecordEntries &entries, OldFile oldFile, NewFile::Kind kind)
 {
-    const std::optional<mode_t> permissions = WritableFilePermissions(path);
-    const QByteArray newPath = QByteArray(path) + ".new";
-    WriteSyncedFile(newPath, SerializeRecords(entries), permissions);
-    ReplaceFile(newPath, path);
-    SyncFolder(FolderOf(path));
+    const std::optional<mode_t> permissions =
+            oldFile == OldFile::Replace ? ReplacedFilePermissions(path) : std::nullopt;
+    RemoveLeftovers(path);
+    NewFile file(path, kind);
+    if (permissions && ::fchmod(file.Get(), *permissions) != 0)
+        ThrowIoError(errno);
+    WriteAll(file.Get(), SerializeRecords(entries));
+    Sync(file.Get());
+    if (oldFile == OldFile::KeepAsBackup)
+        KeepAsBackup(path);
+    file.Replace();
 }

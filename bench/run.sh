@@ -45,6 +45,7 @@ quietly() {
 }
 
 quietly "$build/bench/tick_bench"
+quietly "$build/bench/records_bench"
 
 # The instructions of a move: the difference between a long and a short drag.
 instructions() {

@@ -14,6 +14,9 @@
 
 namespace {
 
+// A longer text is quoted as its start and an ellipsis.
+constexpr qsizetype kLongestQuotedText = 255;
+
 [[noreturn]] void Fail(const char *what, const QByteArray &text)
 {
     std::fprintf(stderr, "StrToInt: %s for \"%s\"\n", what, text.toHex().constData());
@@ -26,8 +29,10 @@ std::optional<std::int32_t> Parse(const QByteArray &text)
     try {
         return toolkit::StrToInt(text);
     } catch (const toolkit::Error &error) {
-        const QString expected =
-                QStringLiteral("'%1' is not a valid integer value").arg(toolkit::FromCp1251(text));
+        const QString quoted = text.size() <= kLongestQuotedText
+                ? toolkit::FromCp1251(text)
+                : toolkit::FromCp1251(text.left(kLongestQuotedText)) + QChar(0x2026);
+        const QString expected = QStringLiteral("'%1' is not a valid integer value").arg(quoted);
         if (error.Message() != expected)
             Fail("wrong error message", text);
         return std::nullopt;

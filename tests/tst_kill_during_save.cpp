@@ -30,7 +30,7 @@ constexpr int kDefaultKills = 200;
 // the kills are spread over several saves in a row.
 constexpr int kMaxKillDelayMicroseconds = 8000;
 constexpr int kLargeLineLength = 2000;
-const QByteArray kLeftoverName = QByteArray(kRecordsFileName) + ".new";
+const QByteArray kNewFilePrefix = QByteArray(kRecordsFileName) + ".tmp-";
 
 // KUGELIX_KILLS asks for more kills than the default; KUGELIX_KILL_SEED replays
 // the kill delays of an earlier run.
@@ -91,17 +91,23 @@ std::optional<RecordEntries> Loaded(const QByteArray &path)
     return entries;
 }
 
+// The records file alone, or with one new file a killed save left beside it.
+bool OnlyRecordsAndALeftover(const QByteArrayList &files)
+{
+    return files.size() == 2 && files[0] == kRecordsFileName && files[1].startsWith(kNewFilePrefix);
+}
+
 // The killed child's loop: saves the two tables in turn until it is killed,
 // and dies with its parent should the test end first.
-[[noreturn]] void SaveUntilKilled(pid_t parent, const QByteArray &path, const RecordEntries &first,
-                                  const RecordEntries &second)
+[[noreturn]] void SaveUntilKilled(pid_t parent, const QByteArray &path, NewFile::Kind kind,
+                                  const RecordEntries &first, const RecordEntries &second)
 {
     if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent)
         ::_exit(1);
     try {
         for (;;) {
-            SaveRecords(path.constData(), first);
-            SaveRecords(path.constData(), second);
+            SaveRecords(path.constData(), first, OldFile::Replace, kind);
+            SaveRecords(path.constData(), second, OldFile::Replace, kind);
         }
     } catch (...) { }
     ::_exit(1);
@@ -109,13 +115,13 @@ std::optional<RecordEntries> Loaded(const QByteArray &path)
 
 // Starts a child that saves, kills it after delay microseconds and reaps it.
 // True when it died of the kill rather than of a failed save.
-bool KillSaverAfter(int delay, const QByteArray &path, const RecordEntries &first,
-                    const RecordEntries &second)
+bool KillSaverAfter(int delay, const QByteArray &path, NewFile::Kind kind,
+                    const RecordEntries &first, const RecordEntries &second)
 {
     const pid_t parent = ::getpid();
     const pid_t child = ::fork();
     if (child == 0)
-        SaveUntilKilled(parent, path, first, second);
+        SaveUntilKilled(parent, path, kind, first, second);
     if (child < 0)
         return false;
     ::usleep(useconds_t(delay));
@@ -216,17 +222,29 @@ QByteArrayList RunFullDiskSave(const QByteArray &folder)
 
 } // namespace
 
+Q_DECLARE_METATYPE(NewFile::Kind)
+
 class KillDuringSaveTest : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void aKilledSaveLeavesOneWholeTable_data()
+    {
+        QTest::addColumn<NewFile::Kind>("kind");
+        QTest::newRow("unnamed new file") << NewFile::Kind::Unnamed;
+        QTest::newRow("named new file") << NewFile::Kind::Named;
+    }
+
     // Kills a process in the middle of saving, again and again: the records file is
     // always one of the two tables whole, and a leftover new file is never taken for
-    // it and goes with the next save.
+    // it and goes with the next save. An unnamed new file leaves one only when the
+    // kill falls between its linking and its rename.
     void aKilledSaveLeavesOneWholeTable()
     {
-        std::mt19937 random(TestSeed("kill-during-save", "KUGELIX_KILL_SEED"));
+        QFETCH(NewFile::Kind, kind);
+        const QByteArray test = "kill-during-save: " + QByteArray(QTest::currentDataTag());
+        std::mt19937 random(TestSeed(test.constData(), "KUGELIX_KILL_SEED"));
         std::uniform_int_distribution<int> delay(0, kMaxKillDelayMicroseconds);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
@@ -234,19 +252,20 @@ private slots:
         const QByteArray records = folder + '/' + kRecordsFileName;
         const RecordEntries tables[2] = {LargeTable('A'), LargeTable('a')};
         const QByteArray bytes[2] = {SerializeRecords(tables[0]), SerializeRecords(tables[1])};
-        SaveRecords(records.constData(), tables[0]);
+        SaveRecords(records.constData(), tables[0], OldFile::Replace, kind);
 
         const int kills = KillCount();
         int current = 0;
         int whole = 0;
         int leftovers = 0;
         for (int kill = 0; kill < kills; ++kill) {
-            QVERIFY2(KillSaverAfter(delay(random), records, tables[1 - current], tables[current]),
+            QVERIFY2(KillSaverAfter(delay(random), records, kind, tables[1 - current],
+                                    tables[current]),
                      "the saving child did not die of the kill");
             const QByteArray found = ReadFile(records);
             const int table = found == bytes[0] ? 0 : found == bytes[1] ? 1 : -1;
             const QByteArrayList files = FilesIn(folder);
-            const bool leftover = files == QByteArrayList {kRecordsFileName, kLeftoverName};
+            const bool leftover = OnlyRecordsAndALeftover(files);
             if (table >= 0 && Loaded(records) == tables[table]
                 && (leftover || files == QByteArrayList {kRecordsFileName}))
                 ++whole;
@@ -256,12 +275,12 @@ private slots:
             leftovers += leftover;
 
             current = table == 0 ? 1 : 0;
-            SaveRecords(records.constData(), tables[current]);
+            SaveRecords(records.constData(), tables[current], OldFile::Replace, kind);
             QCOMPARE(ReadFile(records), bytes[current]);
             QCOMPARE(FilesIn(folder), QByteArrayList {kRecordsFileName});
         }
-        std::printf("kill-during-save: %d of %d files whole\n", whole, kills);
-        std::printf("kill-during-save: %d kills left a new file beside it\n", leftovers);
+        std::printf("%s: %d of %d files whole\n", test.constData(), whole, kills);
+        std::printf("%s: %d kills left a new file beside it\n", test.constData(), leftovers);
         QCOMPARE(whole, kills);
     }
 

@@ -28,6 +28,11 @@ struct MainWindowSession : Session
         : Session(records ? std::optional<QByteArray>(SerializeRecords(*records)) : std::nullopt)
     { }
 
+    // A records file of these bytes, or none.
+    explicit MainWindowSession(const std::optional<QByteArray> &fileBytes)
+        : Session(fileBytes)
+    { }
+
     toolkit::Label *NameLabel(int rank) const
     {
         return form1.findChild<toolkit::Label *>(QStringLiteral("n%1").arg(rank));
@@ -131,6 +136,10 @@ private slots:
     void startsWithTheDefaultsWithoutAFile();
     void loadsAFileTheProgramWrote();
     void showsMarkupFromAFileAsPlainText();
+    void theLargestFileLoadsAndPaints_data();
+    void theLargestFileLoadsAndPaints();
+    void anUnreadFileIsKeptBesideTheNewTable_data();
+    void anUnreadFileIsKeptBesideTheNewTable();
     void aDifficultyButtonStartsAGameOnlyFromHidden();
     // Last: a successful save ends the program, once per process.
     void closingSavesAndOnlyThenEndsTheProgram();
@@ -323,6 +332,65 @@ void MainWindowTest::showsMarkupFromAFileAsPlainText()
              qPrintable(QString::number(inkRight)));
     QCOMPARE(score->ShownText(), QStringLiteral("<i>9</i>"));
     QVERIFY(WidthFitsText(*score, QStringLiteral("<i>9</i>")));
+}
+
+void MainWindowTest::theLargestFileLoadsAndPaints_data()
+{
+    QTest::addColumn<char>("fill");
+    QTest::newRow("letters") << 'W';
+    QTest::newRow("NUL bytes") << '\0';
+    QTest::newRow("tabs") << '\t';
+    QTest::newRow("mnemonic prefixes") << '&';
+    QTest::newRow("Cyrillic") << '\xC9';
+}
+
+// A file of the largest size the load takes, in one name and one score: both are
+// shown, and the window paints them.
+void MainWindowTest::theLargestFileLoadsAndPaints()
+{
+    QFETCH(char, fill);
+    RecordEntries saved;
+    const QByteArray text((kMaxRecordsFileSize - 2 * kRecordEntries) / 2, fill);
+    saved[0] = text;
+    saved[1] = text;
+    QCOMPARE(SerializeRecords(saved).size(), kMaxRecordsFileSize);
+    MainWindowSession session(saved);
+    QCOMPARE(session.answerer.shown, QStringList());
+    QCOMPARE(session.NameLabel(1)->Caption(), text);
+    QCOMPARE(session.ScoreLabel(1)->Caption(), text);
+
+    const QImage window = session.form1.grab().toImage();
+    QCOMPARE(window.size(), QSize(273, 177));
+    QVERIFY(InkRight(*session.NameLabel(1)) > 0 || fill == '\0' || fill == '\t');
+}
+
+void MainWindowTest::anUnreadFileIsKeptBesideTheNewTable_data()
+{
+    QTest::addColumn<std::optional<QByteArray>>("file");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("no file") << std::optional<QByteArray>() << "File not found.";
+    QTest::newRow("a file too large")
+            << std::optional<QByteArray>(QByteArray(kMaxRecordsFileSize + 1, 'x'))
+            << "I/O error 27.";
+}
+
+// After a load that failed on a file that is there, the save keeps that file as
+// the backup; without a file there is none.
+void MainWindowTest::anUnreadFileIsKeptBesideTheNewTable()
+{
+    QFETCH(std::optional<QByteArray>, file);
+    QFETCH(QString, error);
+    MainWindowSession session(file);
+    QCOMPARE(session.answerer.shown, QStringList {QStringLiteral("error Kugelix: ") + error});
+    QCOMPARE(session.Entries(), DefaultEntries());
+
+    session.form1.FormClose();
+
+    QCOMPARE(FileBytes(), kDefaultRecordsFile);
+    QFile backup(kRecordsFileName + QStringLiteral(".bak"));
+    QCOMPARE(backup.open(QIODevice::ReadOnly), file.has_value());
+    if (file)
+        QCOMPARE(backup.readAll(), *file);
 }
 
 // Showing the hidden board window starts a game at the level; on a visible board

@@ -18,13 +18,14 @@
 #include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr uid_t kNobody = 65534;
 constexpr int kNoFile = -1;
+constexpr int kDeviceLink = -2;
+constexpr int kLoadTimeoutMs = 5000;
 
 // Saves that must meet permission bits run as nobody when the tests run as root,
 // since root ignores them; as any other user they run as that user.
@@ -165,47 +166,27 @@ void LimitFileSize(std::optional<rlim_t> bytes)
         throw toolkit::Error(QStringLiteral("cannot limit the file size"));
 }
 
-// The child's side of SaveAsSaver: "1" for a save that succeeded, else "0" and
-// the message thrown.
-[[noreturn]] void SaveAndReport(int channel, const QByteArray &path, const RecordEntries &entries,
-                                std::optional<rlim_t> fileSizeLimit)
-{
-    QByteArray report;
-    try {
-        BecomeSaver();
-        ::signal(SIGXFSZ, SIG_IGN);
-        LimitFileSize(fileSizeLimit);
-        SaveRecords(path.constData(), entries);
-        report = "1";
-    } catch (const toolkit::Error &error) {
-        report = "0" + error.Message().toUtf8();
-    } catch (...) {
-        report = "0<unexpected exception>";
-    }
-    WriteAllTo(channel, report);
-    ::_exit(0);
-}
-
 // Saves in a child process as the saving identity, so that neither the dropped
-// privileges nor a file-size limit reach the test process.
+// privileges nor a file-size limit reach the test process. A save that hangs is
+// killed and fails.
 SaveOutcome SaveAsSaver(const QByteArray &path, const RecordEntries &entries,
-                        std::optional<rlim_t> fileSizeLimit = std::nullopt)
+                        std::optional<rlim_t> fileSizeLimit = std::nullopt,
+                        OldFile oldFile = OldFile::Replace)
 {
-    int channel[2];
-    if (::pipe(channel) != 0)
-        return {false, QStringLiteral("<no pipe>")};
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(channel[0]);
-        SaveAndReport(channel[1], path, entries, fileSizeLimit);
-    }
-    ::close(channel[1]);
-    const QByteArray report = child > 0 ? ReadAllFrom(channel[0]) : QByteArray();
-    ::close(channel[0]);
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || report.isEmpty())
-        return {false, QStringLiteral("<child failed>")};
-    return {report.startsWith('1'), QString::fromUtf8(report.mid(1))};
+    const std::optional<QByteArray> report = RunInChild([&]() -> QByteArray {
+        try {
+            BecomeSaver();
+            ::signal(SIGXFSZ, SIG_IGN);
+            LimitFileSize(fileSizeLimit);
+            SaveRecords(path.constData(), entries, oldFile);
+            return "1";
+        } catch (const toolkit::Error &error) {
+            return "0" + error.Message().toUtf8();
+        }
+    });
+    if (!report || report->isEmpty())
+        return {false, QStringLiteral("<child failed or hung>")};
+    return {report->startsWith('1'), QString::fromUtf8(report->mid(1))};
 }
 
 class UmaskScope
@@ -274,9 +255,136 @@ std::optional<SaveAttempt> RepairedSave(Fault fault, const RecordsFolder &folder
     return SaveAttempt {records, std::nullopt};
 }
 
+// What stands at path, found without following a link and without opening anything
+// but a regular file: its type and permissions, and its content or link target.
+QByteArray Fingerprint(const QByteArray &path)
+{
+    struct stat status
+    { };
+    if (::lstat(path.constData(), &status) != 0)
+        return "missing";
+    const QByteArray mode = QByteArray::number(uint(status.st_mode), 8);
+    if (S_ISREG(status.st_mode))
+        return "file " + mode + ' ' + ReadFile(path);
+    if (S_ISLNK(status.st_mode)) {
+        char target[4096];
+        const ssize_t length = ::readlink(path.constData(), target, sizeof target);
+        return "link " + mode + ' ' + QByteArray(target, length > 0 ? length : 0);
+    }
+    return "other " + mode;
+}
+
+QByteArrayList Fingerprints(const QByteArrayList &paths)
+{
+    QByteArrayList fingerprints;
+    for (const QByteArray &path : paths)
+        fingerprints << Fingerprint(path);
+    return fingerprints;
+}
+
+bool IsRegularFile(const QByteArray &path)
+{
+    struct stat status
+    { };
+    return ::lstat(path.constData(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// Things left in the records file's folder by an attacker or by older versions.
+enum class Plant {
+    LinkAtOldNewName,
+    FolderAtOldNewName,
+    UnwritableFileAtOldNewName,
+    FifoAtOldNewName,
+    FifoAsRecordsFile,
+    FolderWriteAndSearchOnly
+};
+
+// Puts the plant into folder, which holds a records file, and returns the paths
+// that a save must leave as they are.
+std::optional<QByteArrayList> PlantBeside(Plant plant, const RecordsFolder &folder)
+{
+    const QByteArray records = folder.Path(kRecordsFileName);
+    const QByteArray oldNewName = records + ".new";
+    switch (plant) {
+    case Plant::LinkAtOldNewName: {
+        const QByteArray victim = folder.Path("victim");
+        if (!folder.Write("victim", "precious\n") || ::chmod(victim.constData(), 0600) != 0
+            || ::symlink(victim.constData(), oldNewName.constData()) != 0)
+            return std::nullopt;
+        return QByteArrayList {oldNewName, victim};
+    }
+    case Plant::FolderAtOldNewName:
+        if (::mkdir(oldNewName.constData(), 0755) != 0)
+            return std::nullopt;
+        return QByteArrayList {oldNewName};
+    case Plant::UnwritableFileAtOldNewName:
+        if (!folder.Write(kRecordsFileName + QByteArray(".new"), "stray\n")
+            || ::chmod(oldNewName.constData(), 0444) != 0)
+            return std::nullopt;
+        return QByteArrayList {oldNewName};
+    case Plant::FifoAtOldNewName:
+        if (::mkfifo(oldNewName.constData(), 0666) != 0)
+            return std::nullopt;
+        return QByteArrayList {oldNewName};
+    case Plant::FifoAsRecordsFile:
+        if (::unlink(records.constData()) != 0 || ::mkfifo(records.constData(), 0644) != 0
+            || !GiveToSaver(records, 0644))
+            return std::nullopt;
+        return QByteArrayList {};
+    case Plant::FolderWriteAndSearchOnly:
+        if (::chmod(folder.Path().constData(), 0333) != 0)
+            return std::nullopt;
+        return QByteArrayList {};
+    }
+    return std::nullopt;
+}
+
+// The table saved and the saves that failed, of a child that saves many times over.
+QByteArray SaveManyTimes(const QByteArray &path, const RecordEntries &entries, int saves)
+{
+    int failures = 0;
+    QString firstFailure;
+    for (int save = 0; save < saves; ++save) {
+        try {
+            SaveRecords(path.constData(), entries);
+        } catch (const toolkit::Error &error) {
+            if (failures++ == 0)
+                firstFailure = error.Message();
+        }
+    }
+    return QByteArray::number(failures) + ' ' + firstFailure.toUtf8();
+}
+
+// What stood at the records file's place and beside it, before a save that keeps it.
+enum class OldTable { Missing, Regular, RegularAndOlderBackup, Unreadable, Fifo, Folder };
+
+bool PutOldTable(OldTable old, const RecordsFolder &folder, const QByteArray &bytes)
+{
+    const QByteArray records = folder.Path(kRecordsFileName);
+    switch (old) {
+    case OldTable::Missing:
+        return true;
+    case OldTable::Regular:
+        return folder.Write(kRecordsFileName, bytes);
+    case OldTable::RegularAndOlderBackup:
+        return folder.Write(kRecordsFileName, bytes)
+                && folder.Write(kRecordsFileName + QByteArray(".bak"), "older\r\n");
+    case OldTable::Unreadable:
+        return folder.Write(kRecordsFileName, bytes) && ::chmod(records.constData(), 0) == 0;
+    case OldTable::Fifo:
+        return ::mkfifo(records.constData(), 0644) == 0 && GiveToSaver(records, 0644);
+    case OldTable::Folder:
+        return ::mkdir(records.constData(), 0755) == 0 && GiveToSaver(records, 0755)
+                && folder.Write(kRecordsFileName + QByteArray("/inside"), bytes);
+    }
+    return false;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Fault)
+Q_DECLARE_METATYPE(Plant)
+Q_DECLARE_METATYPE(OldTable)
 
 class RecordsFileTest : public QObject
 {
@@ -342,6 +450,7 @@ private slots:
             twentyFive << "line " + QByteArray::number(line);
         const QByteArray longName = QByteArray("Bartholomew ").repeated(22).left(255);
         const QByteArray longLine(10000, 'w');
+        const QByteArray largestName(kMaxRecordsFileSize - 2 * kRecordEntries, 'L');
 
         QTest::newRow("file the program wrote")
                 << SerializeRecords(ToEntries(SampleLines())) << SampleLines();
@@ -355,6 +464,8 @@ private slots:
                 << QByteArray(longName + "\r\n5\r\n") << Padded({longName, "5"});
         QTest::newRow("line longer than a read")
                 << QByteArray(longLine + "\r\n5\r\n") << Padded({longLine, "5"});
+        QTest::newRow("the largest file")
+                << SerializeRecords(ToEntries({largestName})) << Padded({largestName});
         QTest::newRow("letters as a score")
                 << QByteArray("Anna\r\nabc\r\n") << Padded({"Anna", "abc"});
         QTest::newRow("lone CRs") << QByteArray("\rAn\rna\r\r\n41\r2\r\n\r")
@@ -400,25 +511,47 @@ private slots:
     {
         QTest::addColumn<QByteArray>("name");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no file") << QByteArray("missing.cdt") << "File not found";
+        QTest::addColumn<int>("storedEntries");
+        QTest::newRow("no file") << QByteArray("missing.cdt") << "File not found" << 0;
         QTest::newRow("folder part is a file")
-                << QByteArray("plain/4ts8h3.cdt") << "Invalid filename";
-        QTest::newRow("a folder") << QByteArray(".") << "I/O error 21";
+                << QByteArray("plain/4ts8h3.cdt") << "Invalid filename" << 0;
+        QTest::newRow("a folder") << QByteArray(".") << "I/O error 21" << 0;
+        QTest::newRow("a FIFO") << QByteArray("fifo") << "File access denied" << 0;
+        QTest::newRow("a link to a device") << QByteArray("zeros") << "File access denied" << 0;
+        QTest::newRow("a byte more than the largest file")
+                << QByteArray("too large") << "I/O error 27" << 0;
+        QTest::newRow("twenty lines, then too much")
+                << QByteArray("too much after the table") << "I/O error 27" << 20;
     }
 
+    // Each load runs in a child process, so that one that hangs or grows without
+    // end fails alone.
     void loadFailure()
     {
         QFETCH(QByteArray, name);
         QFETCH(QString, message);
+        QFETCH(int, storedEntries);
         RecordsFolder folder;
+        const QByteArray table = SerializeRecords(DefaultEntries());
         QVERIFY(folder.Write("plain", "Anna\r\n412\r\n"));
-        QList<int> stored;
-        const QString thrown = ThrownMessage([&] {
-            LoadRecords(folder.Path(name).constData(),
-                        [&](int index, const QByteArray &) { stored << index; });
-        });
-        QCOMPARE(thrown, message);
-        QVERIFY(stored.isEmpty());
+        QVERIFY(folder.Write("too large", QByteArray(kMaxRecordsFileSize + 1, 'x')));
+        QVERIFY(folder.Write("too much after the table",
+                             table.leftJustified(kMaxRecordsFileSize + 1, 'x')));
+        QCOMPARE(::mkfifo(folder.Path("fifo").constData(), 0644), 0);
+        QCOMPARE(::symlink("/dev/zero", folder.Path("zeros").constData()), 0);
+
+        const std::optional<QByteArray> report = RunInChild(
+                [&] {
+                    int stored = 0;
+                    const QString thrown = ThrownMessage([&] {
+                        LoadRecords(folder.Path(name).constData(),
+                                    [&](int, const QByteArray &) { ++stored; });
+                    });
+                    return QByteArray::number(stored) + ' ' + thrown.toUtf8();
+                },
+                kLoadTimeoutMs);
+        QVERIFY2(report, "the load hung or died");
+        QCOMPARE(*report, QByteArray::number(storedEntries) + ' ' + message.toUtf8());
     }
 
     void saveDefaultTable()
@@ -444,6 +577,7 @@ private slots:
         QTest::newRow("first save") << kNoFile << 027 << 0640;
         QTest::newRow("old file 0600") << 0600 << 022 << 0600;
         QTest::newRow("old file 0666, umask 022") << 0666 << 022 << 0666;
+        QTest::newRow("old file a link to a device") << kDeviceLink << 022 << 0644;
     }
 
     void savedFilePermissions()
@@ -454,7 +588,9 @@ private slots:
         RecordsFolder folder;
         QVERIFY(folder.IsReady());
         const QByteArray path = folder.Path(kRecordsFileName);
-        if (oldMode != kNoFile) {
+        if (oldMode == kDeviceLink) {
+            QCOMPARE(::symlink("/dev/zero", path.constData()), 0);
+        } else if (oldMode != kNoFile) {
             QVERIFY(folder.Write(kRecordsFileName, "old\r\n"));
             QCOMPARE(::chmod(path.constData(), oldMode), 0);
         }
@@ -464,6 +600,115 @@ private slots:
         { };
         QCOMPARE(::stat(path.constData(), &status), 0);
         QCOMPARE(int(status.st_mode & 07777), mode);
+    }
+
+    void saveAmongPlantedFiles_data()
+    {
+        QTest::addColumn<Plant>("plant");
+        QTest::newRow("old new-file name a link to another file") << Plant::LinkAtOldNewName;
+        QTest::newRow("old new-file name a folder") << Plant::FolderAtOldNewName;
+        QTest::newRow("old new-file name a file the player may not write")
+                << Plant::UnwritableFileAtOldNewName;
+        QTest::newRow("old new-file name a FIFO") << Plant::FifoAtOldNewName;
+        QTest::newRow("records file a FIFO") << Plant::FifoAsRecordsFile;
+        QTest::newRow("folder that may be written and searched, not read")
+                << Plant::FolderWriteAndSearchOnly;
+    }
+
+    // Whatever else lies in the folder, the player's save goes through without
+    // waiting, puts a regular file with the table in place, and neither changes nor
+    // follows anything it did not make, nor leaves anything behind.
+    void saveAmongPlantedFiles()
+    {
+        QFETCH(Plant, plant);
+        RecordsFolder folder;
+        QVERIFY(folder.Write(kRecordsFileName, SerializeRecords(ToEntries(SampleLines()))));
+        const QByteArray records = folder.Path(kRecordsFileName);
+        const std::optional<QByteArrayList> planted = PlantBeside(plant, folder);
+        QVERIFY(planted);
+        const QByteArrayList before = Fingerprints(*planted);
+        const QStringList filesBefore = FilesBeside(records);
+
+        const SaveOutcome outcome = SaveAsSaver(records, DefaultEntries());
+        QCOMPARE(::chmod(folder.Path().constData(), 0755), 0);
+
+        QCOMPARE(outcome.message, QString());
+        QVERIFY(outcome.saved);
+        QVERIFY(IsRegularFile(records));
+        QCOMPARE(ReadFile(records), SerializeRecords(DefaultEntries()));
+        QCOMPARE(Fingerprints(*planted), before);
+        QCOMPARE(FilesBeside(records), filesBefore);
+    }
+
+    // Two copies of the program saving at the same moment, many times over: every
+    // save succeeds, whoever reads the file meanwhile finds one of the two tables
+    // whole, and nothing is left beside it.
+    void concurrentSavesKeepOneWholeTable()
+    {
+        constexpr int kSaves = 300;
+        RecordsFolder folder;
+        QVERIFY(folder.IsReady());
+        const QByteArray records = folder.Path(kRecordsFileName);
+        const RecordEntries tables[2] = {DefaultEntries(), ToEntries(SampleLines())};
+        const QByteArray bytes[2] = {SerializeRecords(tables[0]), SerializeRecords(tables[1])};
+        SaveRecords(records.constData(), tables[0]);
+
+        const ChildProcess savers[2] = {
+                StartChild([&] { return SaveManyTimes(records, tables[0], kSaves); }),
+                StartChild([&] { return SaveManyTimes(records, tables[1], kSaves); })};
+        int reads = 0;
+        int torn = 0;
+        while (!HasReported(savers[0]) || !HasReported(savers[1])) {
+            const QByteArray found = ReadFile(records);
+            torn += found != bytes[0] && found != bytes[1];
+            ++reads;
+        }
+        const std::optional<QByteArray> reports[2] = {FinishChild(savers[0], 60000),
+                                                      FinishChild(savers[1], 60000)};
+
+        QCOMPARE(reports[0], std::optional<QByteArray>("0 "));
+        QCOMPARE(reports[1], std::optional<QByteArray>("0 "));
+        QVERIFY2(torn == 0, qPrintable(QStringLiteral("%1 of %2 reads torn").arg(torn).arg(reads)));
+        const QByteArray last = ReadFile(records);
+        QVERIFY(last == bytes[0] || last == bytes[1]);
+        QCOMPARE(FilesBeside(records), QStringList({kRecordsFileName}));
+    }
+
+    void anUnreadFileIsKeptAsBackup_data()
+    {
+        QTest::addColumn<OldTable>("old");
+        QTest::newRow("no old file") << OldTable::Missing;
+        QTest::newRow("a regular file") << OldTable::Regular;
+        QTest::newRow("a regular file and an older backup") << OldTable::RegularAndOlderBackup;
+        QTest::newRow("a file the player may not read") << OldTable::Unreadable;
+        QTest::newRow("a FIFO") << OldTable::Fifo;
+        QTest::newRow("a folder") << OldTable::Folder;
+    }
+
+    // A save after a failed load moves what it could not read aside, whole, as the
+    // backup, in place of an older one; the new table gets the default permissions.
+    // Where there was nothing, there is no backup.
+    void anUnreadFileIsKeptAsBackup()
+    {
+        QFETCH(OldTable, old);
+        RecordsFolder folder;
+        const QByteArray records = folder.Path(kRecordsFileName);
+        const QByteArray backup = records + ".bak";
+        QVERIFY(PutOldTable(old, folder, SerializeRecords(ToEntries(SampleLines()))));
+        const QByteArray oldFingerprint = Fingerprint(records);
+        const UmaskScope mask(022);
+
+        const SaveOutcome outcome =
+                SaveAsSaver(records, DefaultEntries(), std::nullopt, OldFile::KeepAsBackup);
+
+        QCOMPARE(outcome.message, QString());
+        QVERIFY(outcome.saved);
+        QCOMPARE(Fingerprint(records), "file 100644 " + SerializeRecords(DefaultEntries()));
+        QCOMPARE(Fingerprint(backup), oldFingerprint);
+        const QStringList expected = old == OldTable::Missing
+                ? QStringList {kRecordsFileName}
+                : QStringList {kRecordsFileName, kRecordsFileName + QStringLiteral(".bak")};
+        QCOMPARE(FilesBeside(records), expected);
     }
 
     void saveFailure_data()

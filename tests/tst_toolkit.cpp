@@ -7,10 +7,13 @@
 #include "toolkit/text.h"
 #include "toolkit/timer.h"
 
+#include "pipe_io.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
 #include <QEventLoop>
+#include <QFile>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +32,7 @@
 #include <stdexcept>
 
 #include <iconv.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -45,6 +49,22 @@ QString StrToIntError(const QByteArray &text)
         return error.Message();
     }
     return QString();
+}
+
+// Limits this process's address space to what it uses now and extra bytes more.
+bool LimitAddressSpaceToCurrentPlus(qsizetype extra)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = status.readAll();
+    const qsizetype field = text.indexOf("VmSize:");
+    if (field < 0)
+        return false;
+    const QByteArray kilobytes =
+            text.mid(field + 7, text.indexOf('\n', field) - field - 7).replace("kB", "").trimmed();
+    const rlimit limit {rlim_t(kilobytes.toLongLong() * 1024 + extra), RLIM_INFINITY};
+    return ::setrlimit(RLIMIT_AS, &limit) == 0;
 }
 
 QString NotAnInteger(const QString &shown)
@@ -390,6 +410,8 @@ private slots:
     void strToIntRejectsOtherTexts_data();
     void strToIntRejectsOtherTexts();
     void strToIntErrorShowsCyrillic();
+    void strToIntQuotesTheStartOfALongText_data();
+    void strToIntQuotesTheStartOfALongText();
 
     void cp1251RoundTripsEveryByte();
     void cp1251DecodesLikeTheCLibrary();
@@ -411,6 +433,7 @@ private slots:
     void labelOfFixedWidthCutsTheText();
     void labelUnchangedCaptionDrawsNothing_data();
     void labelUnchangedCaptionDrawsNothing();
+    void labelKeepsItsCaptionWhenMemoryRunsOut();
 
     void pictureKeyedOnBottomLeftColour_data();
     void pictureKeyedOnBottomLeftColour();
@@ -521,6 +544,34 @@ void ToolkitTest::strToIntErrorShowsCyrillic()
 {
     QCOMPARE(StrToIntError(kPlayerNameCp1251), NotAnInteger(QStringLiteral("Игрок")));
     QCOMPARE(StrToIntError("12\xE0"), NotAnInteger(QStringLiteral("12а")));
+}
+
+void ToolkitTest::strToIntQuotesTheStartOfALongText_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("quoted");
+    const QString ellipsis = QStringLiteral("…");
+    const QByteArray longest(255, 'a');
+    const QByteArray cyrillic(300, '\xC0');
+    constexpr qsizetype kTenMegabytes = 10 * 1024 * 1024;
+    QTest::newRow("255 letters, whole") << longest << QString::fromLatin1(longest);
+    QTest::newRow("256 letters") << QByteArray(longest + 'b')
+                                 << QString::fromLatin1(longest) + ellipsis;
+    QTest::newRow("Cyrillic") << cyrillic << QString(255, QChar(0x0410)) + ellipsis;
+    QTest::newRow("10 MB of letters")
+            << QByteArray(kTenMegabytes, 'a') << QString::fromLatin1(longest) + ellipsis;
+    QTest::newRow("10 MB of spaces, then a letter")
+            << QByteArray(kTenMegabytes, ' ') + 'x' << QString(255, QLatin1Char(' ')) + ellipsis;
+    QTest::newRow("10 MB of digits")
+            << QByteArray(kTenMegabytes, '7') << QString(255, QLatin1Char('7')) + ellipsis;
+}
+
+// The message of a text of any length stays as short as that of a long name.
+void ToolkitTest::strToIntQuotesTheStartOfALongText()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, quoted);
+    QCOMPARE(StrToIntError(text), NotAnInteger(quoted));
 }
 
 void ToolkitTest::cp1251RoundTripsEveryByte()
@@ -825,6 +876,32 @@ void ToolkitTest::labelUnchangedCaptionDrawsNothing()
     label.SetCaption(caption + "!");
     QCoreApplication::processEvents();
     QVERIFY(paints.count > 0);
+}
+
+// A caption whose conversion runs out of memory is not stored: the label goes on
+// holding, and showing, the caption it had. Run in a child process whose address
+// space is limited to leave room for the caption's bytes but not for its text.
+void ToolkitTest::labelKeepsItsCaptionWhenMemoryRunsOut()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("an address-space limit does not hold under AddressSanitizer");
+#endif
+    constexpr qsizetype kCaptionBytes = 64 << 20;
+    LabelStage stage;
+    toolkit::Label &label = stage.Add(QRect(5, 5, 100, 20), Sizing::Fixed, "old");
+    const std::optional<QByteArray> report = RunInChild([&]() -> QByteArray {
+        const QByteArray huge(kCaptionBytes, 'x');
+        if (!LimitAddressSpaceToCurrentPlus(kCaptionBytes + kCaptionBytes / 2))
+            return "cannot limit the address space";
+        try {
+            label.SetCaption(huge);
+        } catch (const std::bad_alloc &) {
+            return "out of memory, caption " + label.Caption() + ", shown "
+                    + label.ShownText().toLatin1();
+        }
+        return "no failure";
+    });
+    QCOMPARE(report, std::optional<QByteArray>("out of memory, caption old, shown old"));
 }
 
 void ToolkitTest::pictureKeyedOnBottomLeftColour_data()

@@ -15,11 +15,11 @@ Application::Application(int &argc, char **argv, const QString &title)
     setQuitOnLastWindowClosed(false);
 }
 
-void Application::Terminate()
+void Application::Terminate(int status)
 {
     if (auto *application = qobject_cast<Application *>(qApp))
         application->terminated_ = true;
-    QCoreApplication::exit(0);
+    QCoreApplication::exit(status);
 }
 
 bool Application::Terminated()

@@ -8,14 +8,15 @@
 namespace toolkit {
 
 // The application: its name is the title of the error box. Terminate ends the event
-// loop; the windows then close without raising their close handlers.
+// loop, which returns status; the windows then close without raising their close
+// handlers.
 class Application : public QApplication
 {
     Q_OBJECT
 public:
     Application(int &argc, char **argv, const QString &title);
 
-    static void Terminate();
+    static void Terminate(int status = 0);
     static bool Terminated();
 
 private:

@@ -24,12 +24,16 @@ Label::Label(QWidget *parent, const QString &name, const QRect &geometry, Sizing
     FitWidth();
 }
 
+// Both texts are made before either is stored: should memory run out, the label
+// keeps showing the caption it holds.
 void Label::SetCaption(QByteArrayView caption)
 {
     if (caption == caption_)
         return;
-    caption_ = caption.toByteArray();
-    text_ = FromCp1251(caption_);
+    QByteArray bytes = caption.toByteArray();
+    QString text = FromCp1251(bytes);
+    caption_.swap(bytes);
+    text_.swap(text);
     FitWidth();
     update();
 }

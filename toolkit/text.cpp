@@ -18,6 +18,10 @@ constexpr std::array<char16_t, 64> kUpperHalf = {
         0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,
 };
 
+// As long as the longest text the input box takes.
+constexpr qsizetype kLongestQuotedText = 255;
+constexpr char16_t kEllipsis = 0x2026;
+
 char16_t CodePoint(unsigned char byte)
 {
     if (byte < 0x80)
@@ -103,6 +107,14 @@ std::optional<std::int32_t> ParseInteger(const QByteArray &text)
     return std::int32_t(negative ? -std::int64_t(*value) : std::int64_t(*value));
 }
 
+// A long text shows only its start: the message stays quick to make and to show.
+QString QuotedText(const QByteArray &text)
+{
+    if (text.size() <= kLongestQuotedText)
+        return FromCp1251(text);
+    return FromCp1251(text.left(kLongestQuotedText)) + QChar(kEllipsis);
+}
+
 } // namespace
 
 QString FromCp1251(const QByteArray &bytes)
@@ -130,7 +142,7 @@ std::int32_t StrToInt(const QByteArray &text)
 {
     if (const auto value = ParseInteger(text))
         return *value;
-    throw Error(QStringLiteral("'%1' is not a valid integer value").arg(FromCp1251(text)));
+    throw Error(QStringLiteral("'%1' is not a valid integer value").arg(QuotedText(text)));
 }
 
 QByteArray IntToStr(std::int64_t value)

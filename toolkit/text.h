@@ -17,7 +17,8 @@ QByteArray ToCp1251(const QString &text);
 // Text to a signed 32-bit integer: optional leading spaces, an optional sign, then
 // decimal digits that fit, or hexadecimal after "$", "x", "X", "0x" or "0X" that
 // fits in 32 bits (read as signed). Nothing may follow. Any other text throws
-// "'text' is not a valid integer value".
+// "'text' is not a valid integer value"; a text of more than 255 bytes is quoted
+// as its first 255 followed by "…".
 std::int32_t StrToInt(const QByteArray &text);
 QByteArray IntToStr(std::int64_t value);
 

@@ -1,0 +1,97 @@
+#include "app/end_guard.h"
+
+#include "toolkit/form.h"
+
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <cstdlib>
+#include <exception>
+
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+namespace {
+
+sigset_t EndSignals()
+{
+    sigset_t mask;
+    sigemptyset(&mask);
+    sigaddset(&mask, SIGTERM);
+    sigaddset(&mask, SIGHUP);
+    sigaddset(&mask, SIGINT);
+    return mask;
+}
+
+bool Saved(const std::function<void()> &save)
+{
+    try {
+        save();
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+} // namespace
+
+// Outlives the guard: the exit handler owns it and frees it, and finds it empty
+// when the guard has gone first.
+struct EndGuard::ExitSave
+{
+    std::function<void()> save;
+};
+
+void EndGuard::BlockEndSignals()
+{
+    const sigset_t mask = EndSignals();
+    ::pthread_sigmask(SIG_BLOCK, &mask, nullptr);
+}
+
+// Without a signal descriptor the signals are let through again, so that they
+// at least end the program.
+EndGuard::EndGuard(std::function<void()> save)
+    : save_(std::move(save))
+    , exitSave_(new ExitSave {save_})
+{
+    if (::on_exit(&EndGuard::SaveAtExit, exitSave_) != 0) {
+        delete exitSave_;
+        exitSave_ = nullptr;
+    }
+    const sigset_t mask = EndSignals();
+    signals_ = ::signalfd(-1, &mask, SFD_NONBLOCK | SFD_CLOEXEC);
+    if (signals_ < 0) {
+        ::pthread_sigmask(SIG_UNBLOCK, &mask, nullptr);
+        return;
+    }
+    notifier_ = new QSocketNotifier(signals_, QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, &EndGuard::EndOnSignal);
+}
+
+EndGuard::~EndGuard()
+{
+    if (exitSave_)
+        exitSave_->save = nullptr;
+    delete notifier_;
+    if (signals_ >= 0)
+        ::close(signals_);
+}
+
+void EndGuard::EndOnSignal()
+{
+    signalfd_siginfo info;
+    if (::read(signals_, &info, sizeof info) != sizeof info)
+        return;
+    notifier_->setEnabled(false);
+    toolkit::Application::Terminate(Saved(save_) ? EXIT_SUCCESS : EXIT_FAILURE);
+}
+
+// Runs at every exit; only one while the guard lives, the toolkit's after a lost
+// display among them, saves.
+void EndGuard::SaveAtExit(int, void *exitSave)
+{
+    auto *pending = static_cast<ExitSave *>(exitSave);
+    if (pending->save)
+        Saved(pending->save);
+    delete pending;
+}

@@ -1,0 +1,256 @@
+// The real program in an X server of its own, where the records file must survive
+// what only a running program meets: a FIFO at its place while the program starts,
+// a signal or the loss of the display after a record was entered, and two copies
+// ending at the same moment.
+
+#include "x11_display.h"
+
+#include <QtTest>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <memory>
+
+#include <sys/stat.h>
+
+namespace {
+
+constexpr QSize kMainClient(273, 177);
+constexpr QSize kBoardClient(289, 317);
+constexpr QRect kVeryEasyButton(0, 0, 89, 33);
+constexpr int kConcurrentRounds = 50;
+constexpr int kCloseAttempts = 3;
+constexpr int kPromptWaitMs = 3000;
+
+const QString kTitle = QStringLiteral("Kugelix");
+const QString kPromptTitle = QString::fromUtf8("Игрок");
+const QString kRecordsFileName = QStringLiteral("4ts8h3.cdt");
+
+using Entries = QList<QByteArray>;
+
+const Entries kDefaultTable = {"???", "160", "???", "80", "???", "40", "???", "20", "???", "10",
+                               "???", "5",   "???", "0",  "???", "0",  "???", "0",  "???", "0"};
+
+// Ranks 9 and 10 hold negative scores, so that a game's score of 0 enters at rank 9.
+const Entries kHandMadeTable = {"A", "100", "B", "90", "C", "80", "D", "70", "E", "60",
+                                "F", "50",  "G", "40", "H", "30", "I", "-5", "J", "-6"};
+
+// The hand-made table after a game of score 0 was entered under the offered name.
+Entries WithEnteredRecord()
+{
+    Entries entries = kHandMadeTable.mid(0, 16);
+    entries << "\xC8\xE3\xF0\xEE\xEA"
+            << "0"
+            << "I"
+            << "-5";
+    return entries;
+}
+
+QByteArray Serialized(const Entries &entries)
+{
+    QByteArray bytes;
+    for (const QByteArray &entry : entries)
+        bytes += entry + "\r\n";
+    return bytes;
+}
+
+bool EndedWith(QProcess &program, int status)
+{
+    return program.waitForFinished(kX11TimeoutMs) && program.exitStatus() == QProcess::NormalExit
+            && program.exitCode() == status;
+}
+
+} // namespace
+
+class X11RecordsSafetyTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void aFifoAtTheRecordsFileStillLetsTheProgramStart();
+    void aSignalAfterARecordSavesIt_data();
+    void aSignalAfterARecordSavesIt();
+    void aLostDisplayAfterARecordSavesIt();
+    void twoCopiesEndingAtOnceLeaveOneWholeTable();
+
+private:
+    QString RecordsPath() const { return folder_->filePath(kRecordsFileName); }
+    bool WriteRecords(const Entries &entries);
+    QByteArray RecordsFile() const;
+    QStringList FilesInFolder() const;
+    Child StartProgram() const { return display_.StartProgram(binary_, folder_->path()); }
+    QString EnterRecord(const Window &main);
+
+    QString binary_;
+    QTemporaryDir scratch_;
+    std::unique_ptr<QTemporaryDir> folder_;
+    X11Display display_;
+    Child program_;
+};
+
+bool X11RecordsSafetyTest::WriteRecords(const Entries &entries)
+{
+    QFile file(RecordsPath());
+    const QByteArray bytes = Serialized(entries);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray X11RecordsSafetyTest::RecordsFile() const
+{
+    QFile file(RecordsPath());
+    return QFileInfo(file).isFile() && file.open(QIODevice::ReadOnly) ? file.readAll()
+                                                                      : QByteArray();
+}
+
+QStringList X11RecordsSafetyTest::FilesInFolder() const
+{
+    return QDir(folder_->path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                       QDir::Name);
+}
+
+// A very easy game, closed at once and its score of 0 entered under the offered
+// name. Says which step failed; empty when the record was entered.
+QString X11RecordsSafetyTest::EnterRecord(const Window &main)
+{
+    if (!display_.Focus(main))
+        return QStringLiteral("the main window does not take the focus");
+    display_.Click(main.client.topLeft() + kVeryEasyButton.center());
+    const QList<Window> boards = display_.WaitForWindows(kTitle, kBoardClient, 1);
+    if (boards.isEmpty())
+        return QStringLiteral("no board window");
+    // On a busy machine the window manager now and then drops an Alt+F4 sent right
+    // after the focus moved; a second one reaches the board or, should the first
+    // have opened the prompt meanwhile, cancels it, which enters the same record.
+    std::optional<Window> prompt;
+    for (int attempt = 0; attempt < kCloseAttempts && !prompt; ++attempt) {
+        if (!display_.Keys(boards.first(), QStringLiteral("alt+F4")))
+            return QStringLiteral("the board window does not take the keyboard");
+        prompt = display_.WaitForWindow(kPromptTitle, kPromptWaitMs);
+    }
+    if (!prompt)
+        return QStringLiteral("no name prompt");
+    if (!display_.Keys(*prompt, QStringLiteral("Return")))
+        return QStringLiteral("the name prompt does not take the keyboard");
+    if (!display_.WaitUntilGone(kPromptTitle))
+        return QStringLiteral("the name prompt stays");
+    if (!display_.WaitUntilGone(kTitle, kBoardClient))
+        return QStringLiteral("the board window stays");
+    return QString();
+}
+
+void X11RecordsSafetyTest::initTestCase()
+{
+    binary_ = qEnvironmentVariable("KUGELIX_BINARY");
+    QVERIFY2(QFileInfo(binary_).isExecutable(), "KUGELIX_BINARY names no program");
+    QVERIFY(scratch_.isValid());
+}
+
+// Every test has an X server of its own: one of them kills it.
+void X11RecordsSafetyTest::init()
+{
+    folder_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder_->isValid());
+    QVERIFY2(display_.Start(scratch_.path()), "Xvfb or openbox did not start");
+}
+
+void X11RecordsSafetyTest::cleanup()
+{
+    program_.reset();
+    display_.Stop();
+    folder_.reset();
+}
+
+// The start reports the FIFO in the error box instead of waiting for a writer;
+// the closing then keeps the FIFO as the backup beside a new table.
+void X11RecordsSafetyTest::aFifoAtTheRecordsFileStillLetsTheProgramStart()
+{
+    QCOMPARE(::mkfifo(QFile::encodeName(RecordsPath()).constData(), 0644), 0);
+    program_ = StartProgram();
+    const auto box = display_.WaitForWindow(kTitle);
+    QVERIFY2(box, "no window: the start waits on the FIFO");
+    QVERIFY2(box->dialog, "the first window is not the error box");
+    QVERIFY(display_.Keys(*box, QStringLiteral("Return")));
+    const QList<Window> main = display_.WaitForWindows(kTitle, kMainClient, 1);
+    QVERIFY2(main.size() == 1, "no main window after the error box");
+
+    QVERIFY(display_.Keys(main.first(), QStringLiteral("alt+F4")));
+    QVERIFY2(EndedWith(*program_, 0), "the program did not end when its main window was closed");
+    QCOMPARE(RecordsFile(), Serialized(kDefaultTable));
+    struct stat backup
+    { };
+    QCOMPARE(::lstat(QFile::encodeName(RecordsPath() + QStringLiteral(".bak")).constData(), &backup),
+             0);
+    QVERIFY(S_ISFIFO(backup.st_mode));
+}
+
+void X11RecordsSafetyTest::aSignalAfterARecordSavesIt_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+    QTest::newRow("SIGINT") << int(SIGINT);
+}
+
+void X11RecordsSafetyTest::aSignalAfterARecordSavesIt()
+{
+    QFETCH(int, signalNumber);
+    QVERIFY(WriteRecords(kHandMadeTable));
+    program_ = StartProgram();
+    const QList<Window> main = display_.WaitForWindows(kTitle, kMainClient, 1);
+    QVERIFY2(main.size() == 1, "no main window");
+    const QString notEntered = EnterRecord(main.first());
+    QVERIFY2(notEntered.isEmpty(), qPrintable(notEntered));
+
+    QCOMPARE(::kill(pid_t(program_->processId()), signalNumber), 0);
+    QVERIFY2(EndedWith(*program_, 0), "the program did not end well on the signal");
+    QCOMPARE(RecordsFile(), Serialized(WithEnteredRecord()));
+    QCOMPARE(FilesInFolder(), QStringList {kRecordsFileName});
+}
+
+// The toolkit ends the program when the X connection breaks; the table is saved first.
+void X11RecordsSafetyTest::aLostDisplayAfterARecordSavesIt()
+{
+    QVERIFY(WriteRecords(kHandMadeTable));
+    program_ = StartProgram();
+    const QList<Window> main = display_.WaitForWindows(kTitle, kMainClient, 1);
+    QVERIFY2(main.size() == 1, "no main window");
+    const QString notEntered = EnterRecord(main.first());
+    QVERIFY2(notEntered.isEmpty(), qPrintable(notEntered));
+
+    display_.KillServer();
+    QVERIFY2(program_->waitForFinished(kX11TimeoutMs), "the program outlived its display");
+    QCOMPARE(RecordsFile(), Serialized(WithEnteredRecord()));
+    QCOMPARE(FilesInFolder(), QStringList {kRecordsFileName});
+}
+
+// Both copies get SIGTERM at once, so that their saves overlap: each ends well, and
+// the file is the table whole, with nothing beside it.
+void X11RecordsSafetyTest::twoCopiesEndingAtOnceLeaveOneWholeTable()
+{
+    QVERIFY(WriteRecords(kHandMadeTable));
+    for (int round = 0; round < kConcurrentRounds; ++round) {
+        const Child copies[2] = {StartProgram(), StartProgram()};
+        QVERIFY2(display_.WaitForWindows(kTitle, kMainClient, 2).size() == 2,
+                 qPrintable(
+                         QStringLiteral("round %1: the two main windows are not shown").arg(round)));
+        copies[0]->terminate();
+        copies[1]->terminate();
+        QVERIFY2(EndedWith(*copies[0], 0) && EndedWith(*copies[1], 0),
+                 qPrintable(QStringLiteral("round %1: a copy did not end well").arg(round)));
+        QCOMPARE(RecordsFile(), Serialized(kHandMadeTable));
+        QCOMPARE(FilesInFolder(), QStringList {kRecordsFileName});
+        QVERIFY2(display_.WaitUntilGone(kTitle),
+                 qPrintable(QStringLiteral("round %1: a window stays").arg(round)));
+    }
+}
+
+QTEST_GUILESS_MAIN(X11RecordsSafetyTest)
+#include "x11_records_safety.moc"
