@@ -391,6 +391,8 @@ private slots:
     void pictureSharedByTwoControls();
     void pictureFitsPixelRatio_data();
     void pictureFitsPixelRatio();
+    void pictureScalesTheDenseDrawingToFractionalRatios_data();
+    void pictureScalesTheDenseDrawingToFractionalRatios();
     void pressCapturesMouseUntilRelease();
     void cancelledCaptureReleasesAtOnce_data();
     void cancelledCaptureReleasesAtOnce();
@@ -834,6 +836,51 @@ void ToolkitTest::pictureFitsPixelRatio()
             QCOMPARE(qAlpha(keyed.pixel(x, y)), key ? 0 : 255);
         }
     }
+}
+
+void ToolkitTest::pictureScalesTheDenseDrawingToFractionalRatios_data()
+{
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<QSize>("pixels");
+    QTest::newRow("1.25") << qreal(1.25) << QSize(5, 5);
+    QTest::newRow("1.5") << qreal(1.5) << QSize(6, 6);
+    QTest::newRow("1.75") << qreal(1.75) << QSize(7, 7);
+}
+
+// Between ratios 1 and 2 the twice-size drawing is scaled down smoothly: a dark
+// column of it comes out in shades, not as whole pixels, and the keyed corner
+// blends into transparency without a fringe of the key colour.
+void ToolkitTest::pictureScalesTheDenseDrawingToFractionalRatios()
+{
+    QFETCH(qreal, ratio);
+    QFETCH(QSize, pixels);
+    constexpr QRgb kBlue = qRgb(0, 0, 200);
+    QImage image2x(8, 8, QImage::Format_RGB32);
+    image2x.fill(kBlue);
+    for (int y = 0; y < 8; ++y)
+        image2x.setPixel(4, y, qRgb(0, 0, 0));
+    image2x.setPixel(0, 7, kWhite);
+    const auto picture = toolkit::Picture::FromImages(KeyedImage(), image2x);
+
+    const QPixmap &opaque = picture.Pixmap(ratio, false);
+    QCOMPARE(opaque.size(), pixels);
+    QCOMPARE(opaque.devicePixelRatio(), ratio);
+    const QImage shown = opaque.toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.pixel(0, 0), kBlue);
+    bool shaded = false;
+    for (int x = 0; x < shown.width(); ++x) {
+        const int blue = qBlue(shown.pixel(x, 0));
+        QCOMPARE(qRed(shown.pixel(x, 0)), 0);
+        shaded |= blue > 0 && blue < 200;
+    }
+    QVERIFY2(shaded, "the dark column is drawn in whole pixels");
+
+    const QImage keyed =
+            picture.Pixmap(ratio, true).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QRgb corner = keyed.pixel(0, keyed.height() - 1);
+    QVERIFY(qAlpha(corner) < 255);
+    QCOMPARE(qRed(corner), 0);
+    QCOMPARE(qAlpha(keyed.pixel(keyed.width() - 1, 0)), 255);
 }
 
 // Moves and the release after a left press go to the pressed control wherever the
