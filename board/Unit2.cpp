@@ -1,6 +1,7 @@
 #include "board/Unit2.h"
 
 #include "board/cells.h"
+#include "board/countdown.h"
 #include "board/pictures.h"
 #include "toolkit/text.h"
 
@@ -48,12 +49,18 @@ void TForm2::CreateBoardControls()
                 new toolkit::Shape(this, QStringLiteral("S%1").arg(k),
                                    QRect(280, 8 * (k - 1), 9, 9), QColor(128, 128, 128), Qt::black);
     }
+    countdown_ = new QWidget(this);
+    countdown_->setObjectName(QStringLiteral("Countdown"));
+    countdown_->setGeometry(280, 0, 9, 8 * (kCountdownDots - 1) + 9);
+    countdown_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ShowSecondsLeft(SecondsLeft(0));
     for (int y = 0; y < kBoardSide; ++y) {
         for (int x = 0; x < kBoardSide; ++x) {
             auto *image = new toolkit::PictureControl(
                     this, CellImageName(x, y),
                     QRect(1 + kPitch * x, 1 + kPitch * y, kCellSide, kCellSide));
             image->SetTransparent(true);
+            image->setAccessibleName(CellAccessibleName(x, y, kEmpty));
             image->OnMouseDown = [this](auto &sender, auto button, auto shift, int x, int y) {
                 a11MouseDown(sender, button, shift, x, y);
             };

@@ -54,6 +54,7 @@ public:
     toolkit::PictureControl *CellImage(unsigned n) const;
 
     void ShowCountdownDot(std::uint8_t k, bool visible);
+    void ShowSecondsLeft(int seconds);
     std::int64_t RecordScore(std::uint8_t index) const;
 
 private:
@@ -64,4 +65,5 @@ private:
     void CountMove();
 
     RecordLabels records_;
+    QWidget *countdown_ = nullptr; // what screen readers read for the dots
 };

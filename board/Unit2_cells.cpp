@@ -1,5 +1,7 @@
 #include "board/Unit2.h"
 
+#include "board/cells.h"
+
 void TForm2::SetCell(std::uint8_t x, std::uint8_t y, ColourCode code)
 {
     // No caller passes a cell off the board; such a store would land outside it.
@@ -15,6 +17,7 @@ void TForm2::PaintCell(std::uint8_t x, std::uint8_t y, ColourCode code)
     if (n > 63)
         return;
     SetCellPicture(*a[n], code);
+    a[n]->setAccessibleName(CellAccessibleName(x, y, code));
 }
 
 void TForm2::SetCellPicture(toolkit::PictureControl &image, ColourCode code)

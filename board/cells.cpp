@@ -2,9 +2,21 @@
 
 #include "toolkit/text.h"
 
+#include <iterator>
+
 QString CellImageName(int x, int y)
 {
     return QStringLiteral("a%1%2").arg(y + 1).arg(x + 1);
+}
+
+QString CellAccessibleName(int x, int y, ColourCode code)
+{
+    static constexpr const char *kColourNames[] = {
+            "пусто",     "красный", "желтый", "зеленый",    "синий",
+            "оранжевый", "голубой", "хаки",   "фиолетовый",
+    };
+    const char *colour = code < std::size(kColourNames) ? kColourNames[code] : "?";
+    return CellImageName(x, y) + QStringLiteral(": ") + QString::fromUtf8(colour);
 }
 
 Cell CellFromImageName(const QString &name)

@@ -3,9 +3,11 @@
 #include "toolkit/input_query.h"
 #include "toolkit/label.h"
 #include "toolkit/picture.h"
+#include "toolkit/push_button.h"
 #include "toolkit/text.h"
 #include "toolkit/timer.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
@@ -384,6 +386,8 @@ private slots:
     void labelOfFixedWidthCutsTheText();
     void labelUnchangedCaptionDrawsNothing_data();
     void labelUnchangedCaptionDrawsNothing();
+    void labelIsNamedByTheTextItShows_data();
+    void labelIsNamedByTheTextItShows();
 
     void pictureKeyedOnBottomLeftColour_data();
     void pictureKeyedOnBottomLeftColour();
@@ -402,6 +406,10 @@ private slots:
     void inputQueryAnswers();
     void inputQueryFieldTakesOneLine_data();
     void inputQueryFieldTakesOneLine();
+    void inputQueryFieldIsNamedByItsPrompt();
+
+    void pushButtonPressedByReturnEnterAndSpace_data();
+    void pushButtonPressedByReturnEnterAndSpace();
 
     void formShowHandlerRunsOnHiddenToVisible();
     void formCloseHandler_data();
@@ -720,6 +728,40 @@ void ToolkitTest::labelUnchangedCaptionDrawsNothing()
     QVERIFY(paints.count > 0);
 }
 
+void ToolkitTest::labelIsNamedByTheTextItShows_data()
+{
+    QTest::addColumn<QByteArray>("first");
+    QTest::addColumn<QString>("firstName");
+    QTest::addColumn<QByteArray>("second");
+    QTest::addColumn<QString>("secondName");
+    QTest::newRow("Cyrillic, then digits")
+            << QByteArray("\xC8\xE3\xF0\xEE\xEA") << QStringLiteral("Игрок") << QByteArray("160")
+            << QStringLiteral("160");
+    QTest::newRow("mnemonics as shown") << QByteArray("A&&B") << QStringLiteral("A&B")
+                                        << QByteArray("&Score") << QStringLiteral("Score");
+    QTest::newRow("markup as plain text") << QByteArray("<b>x</b>") << QStringLiteral("<b>x</b>")
+                                          << QByteArray("0") << QStringLiteral("0");
+    QTest::newRow("emptied") << QByteArray("5") << QStringLiteral("5") << QByteArray() << QString();
+}
+
+// What a screen reader reads is what the label shows, from its first caption on
+// and after each change, not its parent's title.
+void ToolkitTest::labelIsNamedByTheTextItShows()
+{
+    QFETCH(QByteArray, first);
+    QFETCH(QString, firstName);
+    QFETCH(QByteArray, second);
+    QFETCH(QString, secondName);
+    LabelStage stage;
+    toolkit::Label &label = stage.Add(QRect(5, 5, 100, 20), Sizing::ToText, first);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&label);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), firstName);
+    label.SetCaption(second);
+    QCOMPARE(accessible->text(QAccessible::Name), secondName);
+    QCOMPARE(accessible->text(QAccessible::Name), label.ShownText());
+}
+
 void ToolkitTest::pictureKeyedOnBottomLeftColour_data()
 {
     QTest::addColumn<bool>("transparent");
@@ -996,6 +1038,25 @@ void ToolkitTest::inputQueryShowsItsBox()
     QVERIFY(seen.okIsDefault);
 }
 
+// A screen reader names the field after the prompt above it.
+void ToolkitTest::inputQueryFieldIsNamedByItsPrompt()
+{
+    QString fieldName;
+    QObject *buddy = nullptr;
+    const Answer answer = AskWith(
+            kIgrok,
+            [&](const QueryBox &box) {
+                buddy = box.prompt->buddy();
+                fieldName =
+                        QAccessible::queryAccessibleInterface(box.field)->text(QAccessible::Name);
+                box.cancel->click();
+            },
+            QStringLiteral("Игрок"), QStringLiteral("Введите ваше имя"));
+    QVERIFY(answer.boxSeen);
+    QVERIFY(buddy != nullptr);
+    QCOMPARE(fieldName, QStringLiteral("Введите ваше имя"));
+}
+
 void ToolkitTest::inputQueryAnswers_data()
 {
     QTest::addColumn<QByteArray>("defaultText");
@@ -1118,6 +1179,38 @@ void ToolkitTest::inputQueryFieldTakesOneLine()
     QCOMPARE(seenText, field);
     QCOMPARE(seenCursor, cursorAfter);
     QCOMPARE(asked.text, toolkit::ToCp1251(field));
+}
+
+void ToolkitTest::pushButtonPressedByReturnEnterAndSpace_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("clicks");
+    QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier) << 1;
+    QTest::newRow("Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << 1;
+    QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier) << 1;
+    QTest::newRow("a letter") << int(Qt::Key_A) << int(Qt::NoModifier) << 0;
+}
+
+// Outside a dialog a plain QPushButton ignores Return and Enter.
+void ToolkitTest::pushButtonPressedByReturnEnterAndSpace()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, clicks);
+    toolkit::Form host(QStringLiteral("host"), QStringLiteral("Host"), QPoint(0, 0), QSize(200, 60));
+    auto *button = new toolkit::PushButton(QStringLiteral("Press"), &host);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowActive(&host));
+    button->setFocus();
+    int clicked = 0;
+    connect(button, &QPushButton::clicked, this, [&clicked] { ++clicked; });
+    QTest::keyClick(button, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(clicked, clicks);
+    // Holding the key down presses the button once.
+    QKeyEvent repeat(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), QString(), true);
+    QCoreApplication::sendEvent(button, &repeat);
+    QCOMPARE(clicked, clicks);
 }
 
 void ToolkitTest::formShowHandlerRunsOnHiddenToVisible()

@@ -1,7 +1,9 @@
 #include "toolkit/form.h"
 
 #include "toolkit/error.h"
+#include "toolkit/label.h"
 
+#include <QAccessible>
 #include <QCloseEvent>
 #include <QShowEvent>
 
@@ -11,6 +13,7 @@ Application::Application(int &argc, char **argv, const QString &title)
     : QApplication(argc, argv)
 {
     setApplicationName(title);
+    QAccessible::installFactory(Label::AccessibleFactory);
     setQuitOnLastWindowClosed(false);
 }
 

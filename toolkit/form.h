@@ -7,7 +7,8 @@
 
 namespace toolkit {
 
-// The application: its name is the title of the error box. Terminate ends the event
+// The application: its name is the title of the error box; screen readers read its
+// labels as static text. Terminate ends the event
 // loop; the windows then close without raising their close handlers.
 class Application : public QApplication
 {

@@ -2,6 +2,7 @@
 
 #include "toolkit/text.h"
 
+#include <QAccessibleWidget>
 #include <QPainter>
 
 namespace toolkit {
@@ -22,6 +23,7 @@ Label::Label(QWidget *parent, const QString &name, const QRect &geometry, Sizing
     setGeometry(geometry);
     setAutoFillBackground(true);
     FitWidth();
+    setAccessibleName(ShownText());
 }
 
 void Label::SetCaption(QByteArrayView caption)
@@ -31,6 +33,7 @@ void Label::SetCaption(QByteArrayView caption)
     caption_ = caption.toByteArray();
     text_ = FromCp1251(caption_);
     FitWidth();
+    setAccessibleName(ShownText());
     update();
 }
 
@@ -58,6 +61,13 @@ QString Label::ShownText() const
         shown += text_[i];
     }
     return shown;
+}
+
+QAccessibleInterface *Label::AccessibleFactory(const QString &className, QObject *object)
+{
+    if (className != QLatin1String(staticMetaObject.className()) || !object->isWidgetType())
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::StaticText);
 }
 
 void Label::paintEvent(QPaintEvent *)
