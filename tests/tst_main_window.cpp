@@ -344,8 +344,8 @@ void MainWindowTest::returnOrEnterOnAFocusedDifficultyButtonStartsAGame()
     QVERIFY(session.form2.isVisible());
 }
 
-// Each label of both windows is read as static text named by what it shows; the
-// table's labels are not all named after their group box.
+// Both windows are read as windows, and each of their labels as static text named
+// by what it shows; the table's labels are not all named after their group box.
 void MainWindowTest::screenReadersReadEveryLabelAsShown()
 {
     Session session;
@@ -362,6 +362,9 @@ void MainWindowTest::screenReadersReadEveryLabelAsShown()
             expected.append({session.NameLabel(rank), QStringLiteral("???")});
         expected.append({session.ScoreLabel(rank), QString::fromLatin1(kDefaultScores[rank - 1])});
     }
+    for (QWidget *form :
+         {static_cast<QWidget *>(&session.form1), static_cast<QWidget *>(&session.form2)})
+        QCOMPARE(QAccessible::queryAccessibleInterface(form)->role(), QAccessible::Window);
     for (const auto &[label, name] : expected) {
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(label);
         QVERIFY(accessible);

@@ -8,8 +8,8 @@
 namespace toolkit {
 
 // The application: its name is the title of the error box; screen readers read its
-// labels as static text. Terminate ends the event loop; the windows then close
-// without raising their close handlers.
+// forms as windows and its labels as static text. Terminate ends the event loop;
+// the windows then close without raising their close handlers.
 class Application : public QApplication
 {
     Q_OBJECT
