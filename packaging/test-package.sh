@@ -66,6 +66,8 @@ cleanup_chroot() {
 
 make_chroot() {
     ROOT=$(mktemp -d /tmp/kugelix-chroot.XXXXXX)
+    # The chroot's root folder: readable by the user who plays inside it.
+    chmod 755 "$ROOT"
     trap cleanup_chroot EXIT
     trap 'exit 1' INT TERM
     echo "== debootstrap $SUITE from $1 into $ROOT"
