@@ -5,6 +5,8 @@
 BUILD_DIR ?= build
 PACKAGE_DIR ?= build-package
 JOBS := $(shell nproc 2>/dev/null || echo 2)
+# WERROR=ON turns compiler warnings into errors, as the CI build does.
+WERROR ?= OFF
 FUZZ_SECONDS ?= 600
 
 # What the game needs to build and to run: build tools, Qt, the font the windows
@@ -15,7 +17,7 @@ GAME_PACKAGES := cmake g++ make qt6-base-dev libgl-dev fonts-liberation2 qt6-way
 # a session bus for the screen-reader test.
 TEST_PACKAGES := $(GAME_PACKAGES) \
             xvfb xauth xdotool openbox x11-utils x11-apps imagemagick util-linux \
-            desktop-file-utils appstream \
+            desktop-file-utils appstream clang-format \
             at-spi2-core python3-pyatspi dbus-daemon
 BENCH_PACKAGES := libbenchmark-dev valgrind
 ROBUST_PACKAGES := clang libclang-rt-14-dev
@@ -33,17 +35,20 @@ $(BUILD_DIR)/CMakeCache.txt:
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 build: deps $(BUILD_DIR)/CMakeCache.txt
+	cmake -S . -B $(BUILD_DIR) -DKUGELIX_WERROR=$(WERROR) -DBUILD_TESTING=ON >/dev/null
 	cmake --build $(BUILD_DIR) --parallel $(JOBS)
 
 # Asks for a display before installing or building anything, then installs and
-# builds only the game.
+# builds only the game. A first configuration leaves the tests out, as their
+# tools are not installed; make test turns them on.
 run:
 	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
 	  echo "make run needs a graphical display: neither DISPLAY nor WAYLAND_DISPLAY is set." >&2; \
 	  exit 1; \
 	fi
 	@./tools/install-deps.sh $(GAME_PACKAGES)
-	@$(MAKE) --no-print-directory $(BUILD_DIR)/CMakeCache.txt
+	@[ -f $(BUILD_DIR)/CMakeCache.txt ] || \
+	  cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
 	cmake --build $(BUILD_DIR) --parallel $(JOBS) --target kugelix
 	./$(BUILD_DIR)/kugelix
 

@@ -26,9 +26,6 @@ const QColor kRankColours[kRanks] = {
         {255, 0, 0}, {255, 255, 255}, {192, 192, 192}, {128, 128, 128}, {0, 0, 0},
 };
 
-constexpr const char *kDefaultScores[kRanks] = {"160", "80", "40", "20", "10",
-                                                "5",   "0",  "0",  "0",  "0"};
-
 toolkit::Label *NewRecordLabel(QWidget *parent, const QString &name, QRect geometry,
                                toolkit::Label::Sizing sizing, const QByteArray &caption,
                                const QColor &colour)
@@ -41,9 +38,10 @@ toolkit::Label *NewRecordLabel(QWidget *parent, const QString &name, QRect geome
 
 } // namespace
 
-TForm1::TForm1()
+TForm1::TForm1(GameState &game)
     : toolkit::Form(QStringLiteral("Form1"), QStringLiteral("Kugelix"), QPoint(192, 114),
                     QSize(273, 177))
+    , game_(game)
 {
     SetMainForm(true);
     CreateButtons();
@@ -64,29 +62,28 @@ void TForm1::CreateButtons()
         button->setGeometry(0, layout.top, 89, layout.height);
         connect(button, &QPushButton::clicked, this,
                 [this, click = clicks[k - 1]] { toolkit::Dispatch([&] { (this->*click)(); }); });
-        Button[k - 1] = button;
     }
 }
 
 void TForm1::CreateRecordsTable()
 {
-    GroupBox1 = new QGroupBox(QString::fromUtf8("Рекорды"), this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    GroupBox1->setGeometry(88, 0, 185, 177);
+    GroupBox1 = new toolkit::GroupBox(this, QStringLiteral("GroupBox1"), QRect(88, 0, 185, 177),
+                                      QString::fromUtf8("Рекорды"));
     const QColor navy(0, 0, 128);
+    const RecordsTable defaults = DefaultRecordsTable();
     for (int k = 1; k <= kRanks; ++k) {
         records_.names[k - 1] =
                 NewRecordLabel(GroupBox1, QStringLiteral("n%1").arg(k), QRect(8, 16 * k, 65, 13),
-                               toolkit::Label::Sizing::Fixed, "???", navy);
+                               toolkit::Label::Sizing::Fixed, defaults.names[k - 1], navy);
         records_.scores[k - 1] = NewRecordLabel(
                 GroupBox1, QStringLiteral("s%1").arg(k), QRect(72, 16 * k, 0, 13),
-                toolkit::Label::Sizing::ToText, kDefaultScores[k - 1], kRankColours[k - 1]);
+                toolkit::Label::Sizing::ToText, defaults.scores[k - 1], kRankColours[k - 1]);
     }
 }
 
 void TForm1::StartLevel(int level)
 {
-    Game().Level = std::uint8_t(level);
+    game_.Level = std::uint8_t(level);
     form2_->ShowForm();
 }
 
@@ -96,7 +93,7 @@ void TForm1::FormCreate()
         auto &labels = index % 2 == 0 ? records_.names : records_.scores;
         labels[index / 2]->SetCaption(line);
     });
-    Game().PlayerName = toolkit::ToCp1251(QString::fromUtf8("Игрок"));
+    game_.PlayerName = toolkit::ToCp1251(QString::fromUtf8("Игрок"));
 }
 
 void TForm1::FormClose()

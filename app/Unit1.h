@@ -1,9 +1,10 @@
 #pragma once
 
+#include "board/game_state.h"
 #include "board/records_table.h"
 #include "toolkit/form.h"
+#include "toolkit/group_box.h"
 
-#include <QGroupBox>
 #include <QPushButton>
 
 #include <array>
@@ -16,14 +17,13 @@ class TForm1 : public toolkit::Form
     Q_OBJECT
 public:
     // Loads the records file while it is created.
-    TForm1();
+    explicit TForm1(GameState &game);
 
     // The board window the difficulty buttons show; created after this window.
     void SetBoardWindow(TForm2 *form2) { form2_ = form2; }
     RecordLabels Records() const { return records_; }
 
-    std::array<QPushButton *, 5> Button {}; // Button[k - 1] is Buttonk
-    QGroupBox *GroupBox1 = nullptr;
+    toolkit::GroupBox *GroupBox1 = nullptr;
 
     void Button1Click() { StartLevel(0); }
     void Button2Click() { StartLevel(1); }
@@ -38,6 +38,7 @@ private:
     void CreateRecordsTable();
     void StartLevel(int level);
 
+    GameState &game_;
     RecordLabels records_;
     TForm2 *form2_ = nullptr;
 };

@@ -21,8 +21,10 @@ int main(int argc, char *argv[])
     // The Wayland app id: the desktop entry's name, so a task bar finds its entry and icon.
     application.setDesktopFileName(QStringLiteral("io.github.kugelix.Kugelix"));
     application.setWindowIcon(QIcon(QStringLiteral(":/assets/icon48.png")));
-    TForm1 form1;
-    TForm2 form2(form1.Records());
+    // Made above both windows: the records load sets PlayerName before the board window exists.
+    GameState game;
+    TForm1 form1(game);
+    TForm2 form2(game, form1.Records());
     form1.SetBoardWindow(&form2);
     form1.show();
     return application.exec();

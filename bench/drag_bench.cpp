@@ -3,6 +3,7 @@
 // two values of N, the difference of the counts gives the instructions of a move.
 
 #include "board/Unit2.h"
+#include "board/geometry.h"
 
 #include <QApplication>
 #include <QPaintEvent>
@@ -30,11 +31,6 @@ protected:
     }
 };
 
-QPoint CellCentre(int x, int y)
-{
-    return QPoint(1 + 35 * x + 17, 1 + 35 * y + 17);
-}
-
 // Two places a cell and more apart, so that the ball's old and new squares never overlap.
 QPoint MoveTarget(int move)
 {
@@ -54,7 +50,8 @@ int main(int argc, char **argv)
         return 2;
     }
 
-    TForm2 form {RecordLabels {}};
+    GameState game;
+    TForm2 form {game, RecordLabels {}};
     form.show();
     if (!QTest::qWaitForWindowExposed(&form))
         return 1;

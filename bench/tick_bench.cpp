@@ -3,7 +3,7 @@
 
 #include "allocation_count.h"
 #include "board/Unit2.h"
-#include "board/drop.h"
+#include "board/geometry.h"
 #include "board/placement.h"
 #include "board/runs.h"
 
@@ -88,17 +88,18 @@ class BoardWindow
 {
 public:
     BoardWindow()
-        : form_(RecordLabels {})
+        : form_(game_, RecordLabels {})
     {
         form_.show();
         form_.T->SetEnabled(false);
         form_.Timer1->SetEnabled(false);
-        Game().Level = kLevel;
-        Game().SpawnCount = SpawnCountForLevel(kLevel);
+        game_.Level = kLevel;
+        game_.SpawnCount = SpawnCountForLevel(kLevel);
         QCoreApplication::processEvents();
     }
 
     TForm2 &Form() { return form_; }
+    GameState &State() { return game_; }
 
     // Shows board in a running game with no score yet, and lets the window repaint,
     // as it does between two ticks of the program.
@@ -110,12 +111,13 @@ public:
         }
         form_.score->SetCaption("0");
         form_.dop_->SetCaption("0");
-        Game().Bonus = 0;
-        Game().GameActive = 1;
+        game_.Bonus = 0;
+        game_.GameActive = 1;
         QCoreApplication::processEvents();
     }
 
 private:
+    GameState game_;
     TForm2 form_;
 };
 
@@ -123,10 +125,16 @@ private:
 class BoardStore final : public CellWriter
 {
 public:
+    explicit BoardStore(GameState &game)
+        : game_(game)
+    { }
     void SetCell(std::uint8_t x, std::uint8_t y, ColourCode code) override
     {
-        Game().Board[CellIndex(x, y)] = code;
+        game_.Board[CellIndex(x, y)] = code;
     }
+
+private:
+    GameState &game_;
 };
 
 // Stores and shows new balls through the board window, as the program does.
@@ -196,9 +204,9 @@ void DropCells(benchmark::State &state)
 void SpawnOnBoard(benchmark::State &state)
 {
     state.SetLabel("per batch");
-    GameState &game = Game();
+    GameState game;
     game.GameActive = 1;
-    BoardStore store;
+    BoardStore store(game);
     for (auto _ : state) {
         game.Board = kMidGame;
         benchmark::DoNotOptimize(SpawnBalls(game, store));
@@ -212,7 +220,7 @@ void SpawnInWindow(benchmark::State &state, BoardWindow &window)
     for (auto _ : state) {
         window.Load(kMidGame);
         const auto start = Clock::now();
-        benchmark::DoNotOptimize(SpawnBalls(Game(), cells));
+        benchmark::DoNotOptimize(SpawnBalls(window.State(), cells));
         state.SetIterationTime(Seconds(Clock::now() - start));
     }
 }

@@ -2,13 +2,11 @@
 
 #include "board/cells.h"
 #include "board/countdown.h"
+#include "board/geometry.h"
 #include "board/pictures.h"
 #include "toolkit/text.h"
 
 namespace {
-
-constexpr int kPitch = 35;
-constexpr int kCellSide = 34;
 
 toolkit::Label *NewLabel(QWidget *parent, const char *name, QPoint position, const char *caption)
 {
@@ -19,9 +17,10 @@ toolkit::Label *NewLabel(QWidget *parent, const char *name, QPoint position, con
 
 } // namespace
 
-TForm2::TForm2(const RecordLabels &records)
+TForm2::TForm2(GameState &game, const RecordLabels &records)
     : toolkit::Form(QStringLiteral("Form2"), QStringLiteral("Kugelix"), QPoint(209, 126),
                     QSize(289, 317))
+    , game_(game)
     , records_(records)
 {
     setFixedSize(289, 317);
@@ -42,7 +41,8 @@ TForm2::~TForm2()
 
 void TForm2::CreateBoardControls()
 {
-    Image1 = new toolkit::PictureControl(this, QStringLiteral("Image1"), QRect(0, 0, 281, 281));
+    Image1 = new toolkit::PictureControl(this, QStringLiteral("Image1"),
+                                         QRect(0, 0, kBackgroundSide, kBackgroundSide));
     Image1->SetPicture(BoardBackground());
     for (int k = 1; k <= int(S.size()); ++k) {
         S[k - 1] =
@@ -56,19 +56,17 @@ void TForm2::CreateBoardControls()
     ShowSecondsLeft(SecondsLeft(0));
     for (int y = 0; y < kBoardSide; ++y) {
         for (int x = 0; x < kBoardSide; ++x) {
-            auto *image = new toolkit::PictureControl(
-                    this, CellImageName(x, y),
-                    QRect(1 + kPitch * x, 1 + kPitch * y, kCellSide, kCellSide));
+            auto *image = new toolkit::PictureControl(this, CellImageName(x, y), CellRect(x, y));
             image->SetTransparent(true);
             image->setAccessibleName(CellAccessibleName(x, y, kEmpty));
-            image->OnMouseDown = [this](auto &sender, auto button, auto shift, int x, int y) {
-                a11MouseDown(sender, button, shift, x, y);
+            image->OnMouseDown = [this](auto &sender, auto button, auto shift, int px, int py) {
+                a11MouseDown(sender, button, shift, px, py);
             };
-            image->OnMouseMove = [this](auto &sender, auto shift, int x, int y) {
-                a11MouseMove(sender, shift, x, y);
+            image->OnMouseMove = [this](auto &sender, auto shift, int px, int py) {
+                a11MouseMove(sender, shift, px, py);
             };
-            image->OnMouseUp = [this](auto &sender, auto button, auto shift, int x, int y) {
-                a11MouseUp(sender, button, shift, x, y);
+            image->OnMouseUp = [this](auto &sender, auto button, auto shift, int px, int py) {
+                a11MouseUp(sender, button, shift, px, py);
             };
             a[ImageNumber(x, y)] = image;
         }

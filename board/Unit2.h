@@ -19,7 +19,7 @@ class TForm2 : public toolkit::Form, private CellWriter
     Q_OBJECT
 public:
     // records: the main window's table, which a closing of this window may change.
-    explicit TForm2(const RecordLabels &records);
+    TForm2(GameState &game, const RecordLabels &records);
     ~TForm2() override;
 
     // Controls in the order of their creation, which is also their drawing order.
@@ -64,6 +64,7 @@ private:
     void CreateTimers();
     void CountMove();
 
+    GameState &game_;
     RecordLabels records_;
     QWidget *countdown_ = nullptr; // what screen readers read for the dots
 };

@@ -4,8 +4,7 @@
 
 void TForm2::TTimer()
 {
-    GameState &game = Game();
-    const CountdownTick tick = AdvanceCountdown(game);
+    const CountdownTick tick = AdvanceCountdown(game_);
     if (tick.stopTimer) {
         T->SetEnabled(false);
         return;
@@ -14,7 +13,7 @@ void TForm2::TTimer()
         ShowCountdownDot(k, tick.shownStep < k);
     ShowSecondsLeft(SecondsLeft(tick.shownStep));
     if (tick.placeBatch)
-        SpawnBalls(game, *this);
+        SpawnBalls(game_, *this);
 }
 
 // The dots are drawn only; screen readers read the seconds from a control of its

@@ -1,7 +1,7 @@
 #include "board/Unit2.h"
 
 #include "board/cells.h"
-#include "board/drop.h"
+#include "board/geometry.h"
 
 // Only the left button lifts, carries and drops a ball: the others neither start
 // a drag nor disturb the one in progress.
@@ -9,19 +9,18 @@
 void TForm2::a11MouseDown(toolkit::PictureControl &Sender, Qt::MouseButton Button,
                           Qt::KeyboardModifiers, int X, int Y)
 {
-    GameState &game = Game();
-    if (Button != Qt::LeftButton || game.GameActive == 0)
+    if (Button != Qt::LeftButton || game_.GameActive == 0)
         return;
     const Cell cell = CellFromImageName(Sender.Name());
-    game.DragColor = game.Board[CellIndex(cell.x, cell.y)];
-    if (game.DragColor == kEmpty)
+    game_.DragColor = game_.Board[CellIndex(cell.x, cell.y)];
+    if (game_.DragColor == kEmpty)
         return;
     cur->show();
     cur->SetTag(1);
     cur->move(Sender.Left(), Sender.Top());
     cur->SetPicture(Sender.ShownPicture());
-    game.DragOffsetX = Sender.Left() - X;
-    game.DragOffsetY = Sender.Top() - Y;
+    game_.DragOffsetX = Sender.Left() - X;
+    game_.DragOffsetY = Sender.Top() - Y;
     SetCell(cell.x, cell.y, kEmpty);
 }
 
@@ -29,8 +28,7 @@ void TForm2::a11MouseMove(toolkit::PictureControl &, Qt::KeyboardModifiers, int 
 {
     if (cur->Tag() != 1)
         return;
-    const GameState &game = Game();
-    cur->move(game.DragOffsetX + X, game.DragOffsetY + Y);
+    cur->move(game_.DragOffsetX + X, game_.DragOffsetY + Y);
 }
 
 void TForm2::a11MouseUp(toolkit::PictureControl &Sender, Qt::MouseButton Button,
@@ -40,16 +38,15 @@ void TForm2::a11MouseUp(toolkit::PictureControl &Sender, Qt::MouseButton Button,
         return;
     cur->SetTag(0);
     cur->hide();
-    GameState &game = Game();
     const Cell origin = CellFromImageName(Sender.Name());
     const Cell drop = DropCell(Sender.Left() + X, Sender.Top() + Y, origin);
-    const ColourCode there = game.Board[CellIndex(drop.x, drop.y)];
+    const ColourCode there = game_.Board[CellIndex(drop.x, drop.y)];
     if (there != kEmpty) {
         PaintCell(drop.x, drop.y, there);
-        SetCell(origin.x, origin.y, game.DragColor);
+        SetCell(origin.x, origin.y, game_.DragColor);
         return;
     }
-    SetCell(drop.x, drop.y, game.DragColor);
+    SetCell(drop.x, drop.y, game_.DragColor);
     if (CellImage(ImageNumber(drop.x, drop.y))->Name() == Sender.Name())
         return;
     CountMove();
@@ -58,12 +55,11 @@ void TForm2::a11MouseUp(toolkit::PictureControl &Sender, Qt::MouseButton Button,
 // A ball landed on another cell: a bonus point pays for the move, or new balls come.
 void TForm2::CountMove()
 {
-    GameState &game = Game();
-    if (game.Bonus != 0) {
-        --game.Bonus;
-        game.CountdownStep = 0;
+    if (game_.Bonus != 0) {
+        --game_.Bonus;
+        game_.CountdownStep = 0;
         return;
     }
-    if (SpawnBalls(game, *this) == SpawnOutcome::Completed)
-        game.CountdownStep = 0;
+    if (SpawnBalls(game_, *this) == SpawnOutcome::Completed)
+        game_.CountdownStep = 0;
 }

@@ -8,16 +8,17 @@
 // handler with the conversion error, and the window stays open.
 void TForm2::FormClose()
 {
-    GameState &game = Game();
     T->SetEnabled(false);
     const std::int64_t result = toolkit::StrToInt(score->Caption());
     const std::int64_t rank1Score = RecordScore(0);
-    game.PlayerName = toolkit::InputQuery(QString::fromUtf8("Игрок"),
-                                          QString::fromUtf8("Введите ваше имя"), game.PlayerName);
-    const int rank = EntryRank(result, rank1Score,
-                               [this](int index) { return RecordScore(std::uint8_t(index)); });
-    if (rank != 0)
-        EnterRecord(records_, rank, score->Caption(), game.PlayerName);
+    game_.PlayerName = toolkit::InputQuery(QString::fromUtf8("Игрок"),
+                                           QString::fromUtf8("Введите ваше имя"), game_.PlayerName);
+    RecordsTable table = ReadRecordLabels(records_);
+    const int rank = EntryRank(result, rank1Score, table);
+    if (rank == 0)
+        return;
+    EnterRecord(table, rank, score->Caption(), game_.PlayerName);
+    ShowInRecordLabels(records_, table);
 }
 
 std::int64_t TForm2::RecordScore(std::uint8_t index) const

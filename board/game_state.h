@@ -21,8 +21,8 @@ constexpr int CellIndex(int x, int y)
     return x * kBoardSide + y;
 }
 
-// The state the game rules share, one instance for the whole run. The score is not
-// here: the caption of the board window's score label holds it.
+// The state the game rules share: one instance, made at start-up and handed to both
+// windows. The score is not here: the caption of the board window's score label holds it.
 struct GameState
 {
     BoardCells Board {};
@@ -37,5 +37,3 @@ struct GameState
     QByteArray PlayerName; // Windows-1251
     GameRandom Rng;
 };
-
-GameState &Game();

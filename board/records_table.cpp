@@ -1,25 +1,52 @@
 #include "board/records_table.h"
 
-int EntryRank(std::int64_t result, std::int64_t rank1Score,
-              const std::function<std::int64_t(int index)> &scoreOfRank)
+#include "toolkit/text.h"
+
+#include <algorithm>
+
+RecordsTable DefaultRecordsTable()
+{
+    RecordsTable table;
+    table.names.fill("???");
+    table.scores = {"160", "80", "40", "20", "10", "5", "0", "0", "0", "0"};
+    return table;
+}
+
+int EntryRank(std::int64_t result, std::int64_t rank1Score, const RecordsTable &table)
 {
     std::int64_t score = rank1Score;
     for (int rank = 1; rank <= kRanks; ++rank) {
         if (rank >= 2)
-            score = scoreOfRank(rank - 1);
+            score = toolkit::StrToInt(table.scores[rank - 1]);
         if (result > score)
             return rank;
     }
     return 0;
 }
 
-void EnterRecord(RecordLabels &table, int rank, const QByteArray &scoreText, const QByteArray &name)
+void EnterRecord(RecordsTable &table, int rank, const QByteArray &scoreText, const QByteArray &name)
 {
     const int index = rank - 1;
-    for (int i = kRanks - 2; i >= index; --i)
-        table.scores[i + 1]->SetCaption(table.scores[i]->Caption());
-    table.scores[index]->SetCaption(scoreText);
-    for (int i = kRanks - 2; i >= index; --i)
-        table.names[i + 1]->SetCaption(table.names[i]->Caption());
-    table.names[index]->SetCaption(name);
+    std::move_backward(table.scores.begin() + index, table.scores.end() - 1, table.scores.end());
+    std::move_backward(table.names.begin() + index, table.names.end() - 1, table.names.end());
+    table.scores[index] = scoreText;
+    table.names[index] = name;
+}
+
+RecordsTable ReadRecordLabels(const RecordLabels &labels)
+{
+    RecordsTable table;
+    for (int k = 0; k < kRanks; ++k) {
+        table.names[k] = labels.names[k]->Caption();
+        table.scores[k] = labels.scores[k]->Caption();
+    }
+    return table;
+}
+
+void ShowInRecordLabels(const RecordLabels &labels, const RecordsTable &table)
+{
+    for (int k = 0; k < kRanks; ++k) {
+        labels.names[k]->SetCaption(table.names[k]);
+        labels.scores[k]->SetCaption(table.scores[k]);
+    }
 }

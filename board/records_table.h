@@ -6,24 +6,40 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 
 constexpr int kRanks = 10;
 
-// The records table as the main window shows it: rank k is names[k - 1] and
-// scores[k - 1]. The label texts are the table's only storage.
+// The records table as texts: rank k is names[k - 1] and scores[k - 1]. A score text
+// is meant to be a decimal integer, but holds whatever the records file held.
+struct RecordsTable
+{
+    std::array<QByteArray, kRanks> names;
+    std::array<QByteArray, kRanks> scores;
+
+    bool operator==(const RecordsTable &other) const
+    {
+        return names == other.names && scores == other.scores;
+    }
+};
+
+// The table in force when no records file has been loaded.
+RecordsTable DefaultRecordsTable();
+
+// The first rank, 1 to 10, whose score the result strictly beats, or 0 for none.
+// Rank 1's score is already converted; rank k's (k >= 2) is converted only when the
+// walk reaches it, so a bad text below the entry never raises the conversion error.
+int EntryRank(std::int64_t result, std::int64_t rank1Score, const RecordsTable &table);
+
+// Puts the result at rank, moving that rank and those below it down by one; the old
+// rank 10 drops out. The score text is copied as it stands, not re-formatted.
+void EnterRecord(RecordsTable &table, int rank, const QByteArray &scoreText, const QByteArray &name);
+
+// The main window's twenty record labels, whose texts are the table's only storage.
 struct RecordLabels
 {
     std::array<toolkit::Label *, kRanks> names {};
     std::array<toolkit::Label *, kRanks> scores {};
 };
 
-// The first rank, 1 to 10, whose score the result strictly beats, or 0 for none.
-// Rank 1's score is already read; rank k's (k >= 2) is read through scoreOfRank(k - 1)
-// only when the walk reaches it, so a bad text below the entry is never converted.
-int EntryRank(std::int64_t result, std::int64_t rank1Score,
-              const std::function<std::int64_t(int index)> &scoreOfRank);
-
-// Puts the result at rank, moving that rank and those below it down by one from the
-// bottom up; the old rank 10 drops out. The score text is copied as it stands.
-void EnterRecord(RecordLabels &table, int rank, const QByteArray &scoreText, const QByteArray &name);
+RecordsTable ReadRecordLabels(const RecordLabels &labels);
+void ShowInRecordLabels(const RecordLabels &labels, const RecordsTable &table);

@@ -132,6 +132,11 @@ RunList FindRuns(BoardCells board)
     return found;
 }
 
+std::int32_t ScoreAfter(std::int32_t score, const Run &run)
+{
+    return std::int32_t(std::uint32_t(score) + std::uint32_t(run.Points()));
+}
+
 bool NoRoomForBatch(const BoardCells &board, std::uint8_t spawnCount)
 {
     const auto empty = std::count(board.begin(), board.end(), kEmpty);

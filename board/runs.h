@@ -41,5 +41,9 @@ int RunLength(const BoardCells &board, Cell start, Direction direction);
 // empty for the rest of the scan, which never starts over.
 RunList FindRuns(BoardCells board);
 
+// The score after the run: a signed 32-bit sum, wrapping past 2,147,483,647 as the
+// score's integer does, so that its text always converts back.
+std::int32_t ScoreAfter(std::int32_t score, const Run &run);
+
 // The end-of-game test: fewer empty cells than the next batch needs.
 bool NoRoomForBatch(const BoardCells &board, std::uint8_t spawnCount);

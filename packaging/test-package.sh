@@ -157,7 +157,10 @@ wm_ready() { xdotool get_num_desktops >/dev/null 2>&1; }
 start_display() {
     echo "== Xvfb and openbox"
     apt-get install -y -q --no-install-recommends xvfb xauth xdotool openbox >/dev/null
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -nolisten local \
+    # Listening on the abstract socket too, which the host's X servers share with
+    # the chroot, it takes a display number that none of them has, and its
+    # clients cannot reach another server by that number.
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp \
         3>/tmp/display 2>/tmp/xvfb.log &
     xvfb=$!
     trap 'kill $xvfb 2>/dev/null || true' EXIT

@@ -1,6 +1,6 @@
 #include "board/Unit2.h"
 #include "board/cells.h"
-#include "game_fixture.h"
+#include "board_fixture.h"
 
 #include <QAccessible>
 #include <QtTest>
@@ -26,14 +26,14 @@ private slots:
 
 private:
     QImage Grab() { return form_->grab().toImage().convertToFormat(QImage::Format_RGB32); }
-    std::unique_ptr<TForm2> form_;
+    std::unique_ptr<BoardWindow> board_;
+    TForm2 *form_ = nullptr;
 };
 
 void BoardWindowTest::init()
 {
-    Game() = GameState {};
-    form_ = std::make_unique<TForm2>(RecordLabels {});
-    form_->Timer1->SetEnabled(false);
+    board_ = std::make_unique<BoardWindow>();
+    form_ = &board_->form;
 }
 
 void BoardWindowTest::cellsSitOnTheThirtyFivePixelGrid()
@@ -58,7 +58,7 @@ void BoardWindowTest::controlsKeepTheirPlaces()
     QCOMPARE(form_->Image1->geometry(), QRect(0, 0, 281, 281));
     for (int k = 1; k <= 35; ++k) {
         QCOMPARE(form_->S[k - 1]->geometry(), QRect(280, 8 * (k - 1), 9, 9));
-        QVERIFY(form_->S[k - 1]->isVisibleTo(form_.get()));
+        QVERIFY(form_->S[k - 1]->isVisibleTo(form_));
     }
     QCOMPARE(form_->cur->geometry(), QRect(254, 281, 34, 34));
     QCOMPARE(form_->score->pos(), QPoint(56, 304));
@@ -74,7 +74,8 @@ void BoardWindowTest::controlsKeepTheirPlaces()
     QVERIFY(form_->Label2->geometry().right() < 56);
     QVERIFY(form_->Panel1->isHidden());
     QVERIFY(!form_->T->Enabled());
-    const TForm2 fresh {RecordLabels {}};
+    GameState freshGame;
+    const TForm2 fresh {freshGame, RecordLabels {}};
     QVERIFY(fresh.Timer1->Enabled());
     QVERIFY(!fresh.T->Enabled());
     for (int code = 0; code <= 8; ++code)
@@ -110,8 +111,8 @@ void BoardWindowTest::cellNumbering()
     QCOMPARE(form_->CellImage(unsigned(imageNumber))->Name(), imageName);
     QCOMPARE(CellFromImageName(imageName), (Cell {std::uint8_t(x), std::uint8_t(y)}));
     form_->SetCell(std::uint8_t(x), std::uint8_t(y), 2);
-    QCOMPARE(Game().Board[boardElement], ColourCode(2));
-    QCOMPARE(BallCount(Game().Board), 1);
+    QCOMPARE(board_->game.Board[boardElement], ColourCode(2));
+    QCOMPARE(BallCount(board_->game.Board), 1);
     QVERIFY(form_->a[imageNumber]->ShownPicture() == form_->C[2]->ShownPicture());
 }
 
@@ -119,11 +120,11 @@ void BoardWindowTest::setCellStoresAndPaintCellOnlyShows()
 {
     form_->SetCell(3, 5, 2);
     form_->PaintCell(3, 5, 6);
-    QCOMPARE(Game().Board[29], ColourCode(2));
+    QCOMPARE(board_->game.Board[29], ColourCode(2));
     QVERIFY(form_->a[43]->ShownPicture() == form_->C[6]->ShownPicture());
     form_->SetCell(3, 5, 0);
     QVERIFY(form_->a[43]->ShownPicture().IsEmpty());
-    QCOMPARE(Game().Board[29], kEmpty);
+    QCOMPARE(board_->game.Board[29], kEmpty);
 }
 
 void BoardWindowTest::codesAboveEightAndCellsOffTheBoardChangeNothing()
@@ -133,12 +134,12 @@ void BoardWindowTest::codesAboveEightAndCellsOffTheBoardChangeNothing()
     QVERIFY(form_->a[ImageNumber(1, 1)]->ShownPicture() == form_->C[4]->ShownPicture());
     QCOMPARE(form_->CellImage(64), nullptr);
     // Cell (8, 0) would be the byte after the board.
-    const GameState before = Game();
+    const GameState before = board_->game;
     form_->SetCell(8, 0, 3);
     form_->SetCell(0, 255, 3);
-    QCOMPARE(Game().Board, before.Board);
-    QCOMPARE(Game().Level, before.Level);
-    QCOMPARE(Game().Bonus, before.Bonus);
+    QCOMPARE(board_->game.Board, before.Board);
+    QCOMPARE(board_->game.Level, before.Level);
+    QCOMPARE(board_->game.Bonus, before.Bonus);
 }
 
 void BoardWindowTest::cellsTellScreenReadersTheirColour_data()
@@ -182,19 +183,19 @@ void BoardWindowTest::cellsTellScreenReadersTheirColour()
 void BoardWindowTest::showRunsTheNewGameOnlyFromHidden()
 {
     ScriptedRandom random({1, 1, 0, 2, 2, 0});
-    random.Install(Game());
+    random.Install(board_->game);
     form_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
-    QCOMPARE(Game().GameActive, std::uint8_t(1));
-    QCOMPARE(BallCount(Game().Board), 1);
+    QVERIFY(QTest::qWaitForWindowExposed(form_));
+    QCOMPARE(board_->game.GameActive, std::uint8_t(1));
+    QCOMPARE(BallCount(board_->game.Board), 1);
     form_->SetCell(6, 6, 5);
     form_->ShowForm();
-    QCOMPARE(BallCount(Game().Board), 2);
+    QCOMPARE(BallCount(board_->game.Board), 2);
     QCOMPARE(random.Left(), std::size_t(3));
     form_->hide();
     form_->ShowForm();
-    QCOMPARE(BallCount(Game().Board), 1);
-    QCOMPARE(Game().Board[CellIndex(2, 2)], ColourCode(1));
+    QCOMPARE(BallCount(board_->game.Board), 1);
+    QCOMPARE(board_->game.Board[CellIndex(2, 2)], ColourCode(1));
 }
 
 void BoardWindowTest::drawsBallsOverTheBackgroundWithTealCorners()

@@ -1,7 +1,7 @@
 #include "board/Unit2.h"
 #include "board/cells.h"
 #include "board/countdown.h"
-#include "game_fixture.h"
+#include "board_fixture.h"
 
 #include <QAccessible>
 #include <QtTest>
@@ -12,7 +12,6 @@ class CountdownTest : public QObject
 {
     Q_OBJECT
 private slots:
-    void init();
     void advancesOneStepPerTick_data();
     void advancesOneStepPerTick();
     void dotsShowTheStepTheTickBeganWith_data();
@@ -20,16 +19,11 @@ private slots:
     void screenReadersHearTheSecondsTheDotsShow_data();
     void screenReadersHearTheSecondsTheDotsShow();
     void runningOutPlacesAFullBatch();
-    void stopsItselfOnItsFirstTickAfterTheGame();
+    void stopsItselfOnItsFirstTickOnceTheGameIsOver();
     void aNewGameGoesOnFromThePreviousStep_data();
     void aNewGameGoesOnFromThePreviousStep();
     void theNextBatchComesThirtySixTicksAfterAReset();
 };
-
-void CountdownTest::init()
-{
-    Game() = GameState {};
-}
 
 void CountdownTest::advancesOneStepPerTick_data()
 {
@@ -50,7 +44,7 @@ void CountdownTest::advancesOneStepPerTick()
 {
     QFETCH(int, step);
     QFETCH(int, bonus);
-    GameState &game = Game();
+    GameState game;
     game.GameActive = 1;
     game.CountdownStep = std::uint8_t(step);
     game.Bonus = std::uint8_t(bonus);
@@ -63,14 +57,14 @@ void CountdownTest::advancesOneStepPerTick()
     QTEST(tick.placeBatch, "batch");
 }
 
-class CountingBoard
+// A running game of three balls a batch, its countdown switched on.
+class CountingBoard : public BoardWindow
 {
 public:
     CountingBoard()
     {
-        form.Timer1->SetEnabled(false);
-        Game().GameActive = 1;
-        Game().SpawnCount = 3;
+        game.GameActive = 1;
+        game.SpawnCount = 3;
         form.T->SetEnabled(true);
     }
     int VisibleDots() const
@@ -88,7 +82,6 @@ public:
         }
         return true;
     }
-    TForm2 form {RecordLabels {}};
 };
 
 void CountdownTest::dotsShowTheStepTheTickBeganWith_data()
@@ -107,7 +100,7 @@ void CountdownTest::dotsShowTheStepTheTickBeganWith()
     QFETCH(int, step);
     QFETCH(int, firstVisibleDot);
     CountingBoard board;
-    Game().CountdownStep = std::uint8_t(step);
+    board.game.CountdownStep = std::uint8_t(step);
     board.form.TTimer();
     QVERIFY(board.DotsFrom(firstVisibleDot));
 }
@@ -138,7 +131,7 @@ void CountdownTest::screenReadersHearTheSecondsTheDotsShow()
     };
     QCOMPARE(accessibleName(), QString::fromUtf8("Осталось секунд: 18"));
     QVERIFY(countdown->testAttribute(Qt::WA_TransparentForMouseEvents));
-    Game().CountdownStep = std::uint8_t(step);
+    board.game.CountdownStep = std::uint8_t(step);
     board.form.TTimer();
     QCOMPARE(accessibleName(), name);
 }
@@ -146,42 +139,42 @@ void CountdownTest::screenReadersHearTheSecondsTheDotsShow()
 void CountdownTest::runningOutPlacesAFullBatch()
 {
     CountingBoard board;
-    Game().Level = 3;
-    Game().CountdownStep = 34;
+    board.game.Level = 3;
+    board.game.CountdownStep = 34;
     ScriptedRandom random({2, 2, 6, 2, 2, 5, 0, 7, 0, 0, 0});
-    random.Install(Game());
+    random.Install(board.game);
     board.form.SetCell(2, 2, 1);
 
     board.form.TTimer();
-    QCOMPARE(BallCount(Game().Board), 1);
+    QCOMPARE(BallCount(board.game.Board), 1);
     QCOMPARE(board.VisibleDots(), 1);
 
     board.form.TTimer();
-    QCOMPARE(Game().CountdownStep, std::uint8_t(0));
+    QCOMPARE(board.game.CountdownStep, std::uint8_t(0));
     QCOMPARE(board.VisibleDots(), 0);
-    QCOMPARE(BallCount(Game().Board), 4);
-    QCOMPARE(Game().Board[CellIndex(2, 2)], ColourCode(1));
-    QCOMPARE(Game().Board[CellIndex(6, 2)], ColourCode(3));
-    QCOMPARE(Game().Board[CellIndex(5, 0)], ColourCode(8));
-    QCOMPARE(Game().Board[CellIndex(0, 0)], ColourCode(1));
+    QCOMPARE(BallCount(board.game.Board), 4);
+    QCOMPARE(board.game.Board[CellIndex(2, 2)], ColourCode(1));
+    QCOMPARE(board.game.Board[CellIndex(6, 2)], ColourCode(3));
+    QCOMPARE(board.game.Board[CellIndex(5, 0)], ColourCode(8));
+    QCOMPARE(board.game.Board[CellIndex(0, 0)], ColourCode(1));
     // The draw on the occupied cell (2, 2) takes no colour.
     QCOMPARE(random.Ranges(), (std::vector<std::uint32_t> {8, 8, 8, 8, 7, 8, 8, 7, 8, 8, 7}));
     QVERIFY(board.form.a[ImageNumber(6, 2)]->ShownPicture() == board.form.C[3]->ShownPicture());
 
     board.form.TTimer();
     QCOMPARE(board.VisibleDots(), 35);
-    QCOMPARE(Game().CountdownStep, std::uint8_t(1));
+    QCOMPARE(board.game.CountdownStep, std::uint8_t(1));
 }
 
-void CountdownTest::stopsItselfOnItsFirstTickAfterTheGame()
+void CountdownTest::stopsItselfOnItsFirstTickOnceTheGameIsOver()
 {
     CountingBoard board;
-    Game().CountdownStep = 20;
+    board.game.CountdownStep = 20;
     board.form.TTimer();
-    Game().GameActive = 0;
+    board.game.GameActive = 0;
     board.form.TTimer();
     QVERIFY(!board.form.T->Enabled());
-    QCOMPARE(Game().CountdownStep, std::uint8_t(21));
+    QCOMPARE(board.game.CountdownStep, std::uint8_t(21));
     QVERIFY(board.DotsFrom(21));
 }
 
@@ -200,13 +193,13 @@ void CountdownTest::aNewGameGoesOnFromThePreviousStep()
     QFETCH(int, step);
     QFETCH(int, firstBatchTick);
     CountingBoard board;
-    Game().CountdownStep = std::uint8_t(step);
+    board.game.CountdownStep = std::uint8_t(step);
     board.form.FormShow();
     QVERIFY(board.form.T->Enabled());
-    QCOMPARE(Game().CountdownStep, std::uint8_t(step));
-    const int balls = BallCount(Game().Board);
+    QCOMPARE(board.game.CountdownStep, std::uint8_t(step));
+    const int balls = BallCount(board.game.Board);
     int tick = 0;
-    while (BallCount(Game().Board) == balls && tick < 40) {
+    while (BallCount(board.game.Board) == balls && tick < 40) {
         ++tick;
         board.form.TTimer();
     }
@@ -216,19 +209,19 @@ void CountdownTest::aNewGameGoesOnFromThePreviousStep()
 void CountdownTest::theNextBatchComesThirtySixTicksAfterAReset()
 {
     CountingBoard board;
-    Game().Bonus = 1;
-    Game().CountdownStep = 30;
+    board.game.Bonus = 1;
+    board.game.CountdownStep = 30;
     for (int tick = 1; tick <= 6; ++tick)
         board.form.TTimer();
-    QCOMPARE(Game().Bonus, std::uint8_t(0));
-    Game().CountdownStep = 0;
+    QCOMPARE(board.game.Bonus, std::uint8_t(0));
+    board.game.CountdownStep = 0;
     board.form.TTimer();
     QCOMPARE(board.VisibleDots(), 35);
     for (int tick = 2; tick <= 35; ++tick)
         board.form.TTimer();
-    QCOMPARE(BallCount(Game().Board), 0);
+    QCOMPARE(BallCount(board.game.Board), 0);
     board.form.TTimer();
-    QCOMPARE(BallCount(Game().Board), 3);
+    QCOMPARE(BallCount(board.game.Board), 3);
 }
 
 QTEST_MAIN(CountdownTest)

@@ -1,4 +1,4 @@
-#include "board/drop.h"
+#include "board/geometry.h"
 
 #include <QtTest>
 

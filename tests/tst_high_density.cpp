@@ -5,7 +5,9 @@
 // ones, so that every grid line comes out equally strong.
 
 #include "board/Unit2.h"
-#include "toolkit/form.h"
+#include "board/geometry.h"
+#include "board_fixture.h"
+#include "window_fixture.h"
 
 #include <QImage>
 #include <QtTest>
@@ -18,8 +20,6 @@
 
 namespace {
 
-constexpr int kPitch = 35;
-constexpr int kCellSide = 34;
 constexpr QSize kClientSize(289, 317);
 constexpr int kBoardEnd = 280;
 // The countdown dots cover the board's last grid column, x = 280.
@@ -72,11 +72,6 @@ QImage AreaScaled(const QImage &image, double factor, const QRect &region)
     return scaled;
 }
 
-QPoint CellOrigin(int column, int row)
-{
-    return QPoint(1 + kPitch * column, 1 + kPitch * row);
-}
-
 // The largest difference of one colour channel between the two images.
 int MaxDifference(const QImage &a, const QImage &b)
 {
@@ -114,10 +109,6 @@ QString FirstDifference(const QImage &actual, const QImage &expected)
 class HighDensityTest : public QObject
 {
     Q_OBJECT
-public:
-    explicit HighDensityTest(qreal scale)
-        : scale_(scale)
-    { }
 
 private slots:
     void initTestCase();
@@ -134,8 +125,9 @@ private:
     QImage GrabbedRegion(const QRect &logical) const;
     double GridInk(int device, int across, Qt::Orientation line) const;
 
-    qreal scale_;
-    std::unique_ptr<TForm2> form_;
+    const qreal scale_ = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble();
+    std::unique_ptr<BoardWindow> board_;
+    TForm2 *form_ = nullptr;
     QImage grab_;
     QPixmap grabbedPixmap_;
 };
@@ -143,9 +135,10 @@ private:
 // An empty board but for one ball, with the countdown stopped so no batch arrives.
 void HighDensityTest::initTestCase()
 {
-    form_ = std::make_unique<TForm2>(RecordLabels {});
+    board_ = std::make_unique<BoardWindow>();
+    form_ = &board_->form;
     form_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(form_));
     form_->T->SetEnabled(false);
     for (std::uint8_t y = 0; y < kBoardSide; ++y) {
         for (std::uint8_t x = 0; x < kBoardSide; ++x)
@@ -213,12 +206,12 @@ void HighDensityTest::gridLinesAreEquallyStrong()
         for (int k = 0; k < kBoardSide; ++k) {
             for (int square = 0; square < kBoardSide; ++square) {
                 // The third pixel row (or column) of a square: 7 teal pixels at each end.
-                const int across = int((kPitch * square + 3.5) * scale_);
-                const double ink = GridInk(int(kPitch * k * scale_), across, line);
+                const int across = int((kCellPitch * square + 3.5) * scale_);
+                const double ink = GridInk(int(kCellPitch * k * scale_), across, line);
                 QVERIFY2(std::abs(ink - scale_) < 0.1,
                          qPrintable(QStringLiteral("grid line %1 %2, square %3: %4 device pixels")
                                             .arg(line == Qt::Vertical ? "x" : "y")
-                                            .arg(kPitch * k)
+                                            .arg(kCellPitch * k)
                                             .arg(square)
                                             .arg(ink)));
             }
@@ -272,10 +265,7 @@ int main(int argc, char *argv[])
     // Before the application exists: the scale factor is read when it starts.
     if (!qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
         qputenv("QT_SCALE_FACTOR", "2");
-    const qreal scale = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble();
-    toolkit::Application application(argc, argv, QStringLiteral("Kugelix"));
-    HighDensityTest test(scale);
-    return QTest::qExec(&test, argc, argv);
+    return RunSuite<HighDensityTest>(argc, argv);
 }
 
 #include "tst_high_density.moc"

@@ -1,6 +1,7 @@
 #include "app/records_file.h"
 
 #include "pipe_io.h"
+#include "seed.h"
 #include "toolkit/error.h"
 
 #include <QDir>
@@ -31,7 +32,8 @@ constexpr int kMaxKillDelayMicroseconds = 8000;
 constexpr int kLargeLineLength = 2000;
 const QByteArray kLeftoverName = QByteArray(kRecordsFileName) + ".new";
 
-// KUGELIX_KILLS asks for more kills than the default.
+// KUGELIX_KILLS asks for more kills than the default; KUGELIX_KILL_SEED replays
+// the kill delays of an earlier run.
 int KillCount()
 {
     bool ok = false;
@@ -224,7 +226,7 @@ private slots:
     // it and goes with the next save.
     void aKilledSaveLeavesOneWholeTable()
     {
-        std::mt19937 random(std::random_device {}());
+        std::mt19937 random(TestSeed("kill-during-save", "KUGELIX_KILL_SEED"));
         std::uniform_int_distribution<int> delay(0, kMaxKillDelayMicroseconds);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());

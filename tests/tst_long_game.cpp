@@ -1,7 +1,9 @@
 #include "board/Unit2.h"
 #include "board/cells.h"
-#include "board/drop.h"
+#include "board/geometry.h"
 #include "board/runs.h"
+#include "records_fixture.h"
+#include "seed.h"
 #include "toolkit/label.h"
 #include "toolkit/text.h"
 
@@ -28,22 +30,12 @@ namespace {
 constexpr int kDefaultEvents = 100000;
 constexpr int kReportedBreaks = 10;
 constexpr long kMemorySlackKilobytes = 4096;
-constexpr int kPitch = 35;
-constexpr int kCellSide = 34;
-const char *const kDefaultScores[kRanks] = {"160", "80", "40", "20", "10", "5", "0", "0", "0", "0"};
 
 int EventCount()
 {
     bool ok = false;
     const int events = qEnvironmentVariableIntValue("KUGELIX_LONG_GAME_EVENTS", &ok);
     return ok ? events : kDefaultEvents;
-}
-
-unsigned Seed()
-{
-    bool ok = false;
-    const unsigned seed = qEnvironmentVariable("KUGELIX_LONG_GAME_SEED").toUInt(&ok);
-    return ok ? seed : std::random_device {}();
 }
 
 // AddressSanitizer's runtime provides this when the test is built with it.
@@ -78,36 +70,22 @@ void DropExpectedWarnings(QtMsgType type, const QMessageLogContext &context, con
         previousHandler(type, context, message);
 }
 
-struct RecordEntry
+RecordsTable DefaultTable()
 {
-    QByteArray name;
-    QByteArray score;
-    bool operator==(const RecordEntry &other) const
-    {
-        return name == other.name && score == other.score;
-    }
-};
-using RecordTable = std::array<RecordEntry, kRanks>;
-
-RecordTable DefaultRecordTable()
-{
-    RecordTable table;
-    for (int k = 0; k < kRanks; ++k)
-        table[k] = {"???", kDefaultScores[k]};
+    RecordsTable table;
+    table.names.fill("???");
+    std::copy(kDefaultScores.begin(), kDefaultScores.end(), table.scores.begin());
     return table;
 }
 
 // The table a closing with result leaves: the first rank it strictly beats gets
 // it, and the ranks from there move down by one.
-void EnterResult(RecordTable &table, std::int64_t result, const RecordEntry &entry)
+void EnterResult(RecordsTable &table, std::int64_t result, const QByteArray &scoreText,
+                 const QByteArray &name)
 {
-    for (int k = 0; k < kRanks; ++k) {
-        if (result > toolkit::StrToInt(table[k].score)) {
-            std::move_backward(table.begin() + k, table.end() - 1, table.end());
-            table[k] = entry;
-            return;
-        }
-    }
+    const int rank = EntryRank(result, toolkit::StrToInt(table.scores[0]), table);
+    if (rank != 0)
+        EnterRecord(table, rank, scoreText, name);
 }
 
 // The main window's records table as the board window sees it: twenty labels.
@@ -126,13 +104,7 @@ public:
         }
     }
 
-    RecordTable Table() const
-    {
-        RecordTable table;
-        for (int k = 0; k < kRanks; ++k)
-            table[k] = {labels.names[k]->Caption(), labels.scores[k]->Caption()};
-        return table;
-    }
+    RecordsTable Table() const { return ReadRecordLabels(labels); }
 
     RecordLabels labels;
 
@@ -144,10 +116,10 @@ std::optional<Cell> CellUnder(QPoint point)
 {
     const int x = point.x() - 1;
     const int y = point.y() - 1;
-    if (x < 0 || y < 0 || x % kPitch >= kCellSide || y % kPitch >= kCellSide
-        || x / kPitch >= kBoardSide || y / kPitch >= kBoardSide)
+    if (x < 0 || y < 0 || x % kCellPitch >= kCellSide || y % kCellPitch >= kCellSide
+        || x / kCellPitch >= kBoardSide || y / kCellPitch >= kBoardSide)
         return std::nullopt;
-    return Cell {std::uint8_t(x / kPitch), std::uint8_t(y / kPitch)};
+    return Cell {std::uint8_t(x / kCellPitch), std::uint8_t(y / kCellPitch)};
 }
 
 int IndexOf(Cell cell)
@@ -220,10 +192,9 @@ class LongGame
 {
 public:
     explicit LongGame(unsigned seed);
-    ~LongGame() { Game().Rng.SetSourceForTesting(nullptr); }
     bool Start();
     void Play(int events);
-    const Tally &tally() const { return tally_; }
+    const Tally &Counts() const { return tally_; }
 
 private:
     Event PickEvent();
@@ -238,7 +209,7 @@ private:
     void ModalDialog();
     void RunsTick();
     void CountdownTick();
-    void NewGame();
+    void StartOver();
     void Closing();
 
     void AnswerPromptWhenShown(const std::optional<QByteArray> &typed);
@@ -246,7 +217,7 @@ private:
     void CheckLetGo(const Snapshot &before, QPoint point);
     void CheckCancelled(const Snapshot &before, const char *what);
     void CheckBatch(const BoardCells &expected, int maxBalls, const char *what);
-    void CheckNewGame();
+    void CheckNewGameStart();
     void CheckAlways();
     void Expect(bool ok, const char *what);
 
@@ -266,11 +237,12 @@ private:
     bool Chance(double p) { return std::bernoulli_distribution(p)(events_); }
 
     RecordsLabels records_;
+    GameState game_;
     TForm2 form_;
     QTimer errorBoxGuard_;
     std::mt19937 events_;
     std::mt19937 draws_;
-    RecordTable expectedRecords_ = DefaultRecordTable();
+    RecordsTable expectedRecords_ = DefaultTable();
     std::int64_t expectedScore_ = 0;
     int level_ = 0;
     Cell origin_;
@@ -285,11 +257,11 @@ private:
 };
 
 LongGame::LongGame(unsigned seed)
-    : form_(records_.labels)
+    : form_(game_, records_.labels)
     , events_(seed)
     , draws_(seed ^ 0x9E3779B9u)
 {
-    Game().Rng.SetSourceForTesting([this](std::uint32_t n) {
+    game_.Rng.SetSourceForTesting([this](std::uint32_t n) {
         return std::uniform_int_distribution<std::uint32_t>(0, n - 1)(draws_);
     });
     // The test ticks both timers itself, so that every tick is accounted for.
@@ -302,9 +274,9 @@ LongGame::LongGame(unsigned seed)
 
 bool LongGame::Start()
 {
-    Game().Level = 0;
+    game_.Level = 0;
     form_.show();
-    CheckNewGame();
+    CheckNewGameStart();
     return QTest::qWaitForWindowExposed(&form_);
 }
 
@@ -337,7 +309,7 @@ void LongGame::ReleaseButtons()
 // modal dialog; and soon a new game once a game is over.
 Event LongGame::PickEvent()
 {
-    if (Game().GameActive == 0 && Chance(0.03))
+    if (game_.GameActive == 0 && Chance(0.03))
         return Chance(0.1) ? Event::Closing : Event::NewGame;
     static constexpr std::pair<Event, int> kWeightsPer10000[] = {
             {Event::LeftPress, 2000},    {Event::Move, 2500},     {Event::OtherButton, 1000},
@@ -380,7 +352,7 @@ void LongGame::Perform(Event event)
     case Event::CountdownTick:
         return CountdownTick();
     case Event::NewGame:
-        return NewGame();
+        return StartOver();
     case Event::Closing:
         return Closing();
     }
@@ -394,15 +366,15 @@ QPoint LongGame::PointOnCell()
 // A point in the image of the cell with board index.
 QPoint LongGame::PointInCell(int index)
 {
-    return QPoint(1 + kPitch * (index / kBoardSide) + Uniform(0, kCellSide - 1),
-                  1 + kPitch * (index % kBoardSide) + Uniform(0, kCellSide - 1));
+    return QPoint(1 + kCellPitch * (index / kBoardSide) + Uniform(0, kCellSide - 1),
+                  1 + kCellPitch * (index % kBoardSide) + Uniform(0, kCellSide - 1));
 }
 
 QPoint LongGame::PointOnBall()
 {
     std::vector<int> balls;
     for (int i = 0; i < kCellCount; ++i) {
-        if (Game().Board[i] != kEmpty)
+        if (game_.Board[i] != kEmpty)
             balls.push_back(i);
     }
     return balls.empty() ? PointOnCell() : PointInCell(balls[Uniform(0, int(balls.size()) - 1)]);
@@ -412,13 +384,13 @@ QPoint LongGame::PointOnBall()
 // choose it, so that runs are completed often.
 QPoint LongGame::BestDropPoint()
 {
-    const BoardCells &board = Game().Board;
+    const BoardCells &board = game_.Board;
     int best = -1;
     int bestLength = 0;
     for (int i = 0; i < kCellCount; ++i) {
         if (board[i] != kEmpty)
             continue;
-        const int length = LongestLineThrough(board, i, Game().DragColor);
+        const int length = LongestLineThrough(board, i, game_.DragColor);
         if (length > bestLength || (length == bestLength && Chance(0.3))) {
             best = i;
             bestLength = length;
@@ -452,7 +424,7 @@ QPoint LongGame::AnyPoint()
 
 Snapshot LongGame::Take() const
 {
-    const GameState &game = Game();
+    const GameState &game = game_;
     return {game.Board, Holding(), game.DragColor, game.Bonus, game.GameActive};
 }
 
@@ -469,7 +441,7 @@ void LongGame::LeftPress()
     const std::optional<Cell> cell = CellUnder(point);
     const bool onBall = cell && before.gameActive != 0 && before.board[IndexOf(*cell)] != kEmpty;
     if (!Holding()) {
-        Expect(Game().Board == before.board, "a press that lifted nothing changed the board");
+        Expect(game_.Board == before.board, "a press that lifted nothing changed the board");
         Expect(!onBall || grabbedElsewhere, "a press on a ball did not lift it");
         return;
     }
@@ -478,8 +450,8 @@ void LongGame::LeftPress()
         return;
     BoardCells expected = before.board;
     expected[IndexOf(*cell)] = kEmpty;
-    Expect(Game().Board == expected, "lifting a ball changed more than its cell");
-    Expect(Game().DragColor == before.board[IndexOf(*cell)],
+    Expect(game_.Board == expected, "lifting a ball changed more than its cell");
+    Expect(game_.DragColor == before.board[IndexOf(*cell)],
            "the held colour is not the lifted ball's");
     origin_ = *cell;
     pressPoint_ = point;
@@ -493,7 +465,7 @@ void LongGame::Move()
     const QPoint point = AnyPoint();
     const Snapshot before = Take();
     QTest::mouseMove(Window(), point);
-    Expect(Game().Board == before.board && Holding() == before.holding, "a move changed the board");
+    Expect(game_.Board == before.board && Holding() == before.holding, "a move changed the board");
     if (before.holding)
         Expect(form_.cur->pos() == OriginPosition() + point - pressPoint_,
                "the held ball lost its offset from the pointer");
@@ -509,7 +481,7 @@ void LongGame::LeftRelease()
     if (before.holding)
         CheckLetGo(before, point);
     else
-        Expect(Game().Board == before.board, "a release without a held ball changed the board");
+        Expect(game_.Board == before.board, "a release without a held ball changed the board");
 }
 
 void LongGame::OtherButton()
@@ -528,7 +500,7 @@ void LongGame::ToggleButton(Qt::MouseButton button)
     else
         QTest::mousePress(Window(), button, {}, point);
     down = !down;
-    Expect(Game().Board == before.board && Holding() == before.holding,
+    Expect(game_.Board == before.board && Holding() == before.holding,
            "another button changed the game");
 }
 
@@ -570,13 +542,13 @@ void LongGame::RunsTick()
         ++tally_.runsCleared;
     }
     expectedScore_ += points;
-    Expect(Game().Board == expected, "the runs tick cleared other cells than the runs");
-    Expect(Game().Bonus == std::uint8_t(before.bonus + points),
+    Expect(game_.Board == expected, "the runs tick cleared other cells than the runs");
+    Expect(game_.Bonus == std::uint8_t(before.bonus + points),
            "the bonus did not grow by the points");
-    Expect(form_.dop_->Caption() == toolkit::IntToStr(Game().Bonus),
+    Expect(form_.dop_->Caption() == toolkit::IntToStr(game_.Bonus),
            "the bonus label is not the bonus");
-    const bool over = NoRoomForBatch(before.board, Game().SpawnCount);
-    Expect(Game().GameActive == (over ? 0 : before.gameActive), "the game ended at the wrong time");
+    const bool over = NoRoomForBatch(before.board, game_.SpawnCount);
+    Expect(game_.GameActive == (over ? 0 : before.gameActive), "the game ended at the wrong time");
 }
 
 void LongGame::CountdownTick()
@@ -585,22 +557,22 @@ void LongGame::CountdownTick()
     const Snapshot before = Take();
     form_.TTimer();
     if (before.gameActive == 0)
-        Expect(Game().Board == before.board && !form_.T->Enabled(),
+        Expect(game_.Board == before.board && !form_.T->Enabled(),
                "the countdown ran after the game");
     else
-        CheckBatch(before.board, Game().SpawnCount, "the countdown placed more than a batch");
+        CheckBatch(before.board, game_.SpawnCount, "the countdown placed more than a batch");
 }
 
-void LongGame::NewGame()
+void LongGame::StartOver()
 {
     eventName_ = "new game";
     const Snapshot before = Take();
     form_.hide();
     CheckCancelled(before, "hiding the window changed the board");
     level_ = Uniform(0, 4);
-    Game().Level = std::uint8_t(level_);
+    game_.Level = std::uint8_t(level_);
     form_.show();
-    CheckNewGame();
+    CheckNewGameStart();
 }
 
 // Closes the window, answers the name prompt with a new name or Cancel, and
@@ -615,7 +587,7 @@ void LongGame::Closing()
     if (Chance(0.8))
         typed = toolkit::ToCp1251(
                 QString::fromUtf8(Chance(0.5) ? "Игрок %1" : "Player %1").arg(Uniform(0, 999)));
-    const QByteArray name = typed.value_or(Game().PlayerName);
+    const QByteArray name = typed.value_or(game_.PlayerName);
     AnswerPromptWhenShown(typed);
     form_.close();
     awaitingPrompt_ = false;
@@ -624,13 +596,13 @@ void LongGame::Closing()
         CheckLetGo(before, OriginPosition() - QPoint(1, 1));
         ++tally_.cancels;
     }
-    EnterResult(expectedRecords_, result, {name, scoreText});
+    EnterResult(expectedRecords_, result, scoreText, name);
     Expect(records_.Table() == expectedRecords_,
            "the records table is not the one the result makes");
-    Expect(Game().PlayerName == name, "the player's name is not the answer");
+    Expect(game_.PlayerName == name, "the player's name is not the answer");
     Expect(form_.isHidden() && !form_.T->Enabled(), "the closed window is still running");
     ++tally_.closings;
-    NewGame();
+    StartOver();
 }
 
 void LongGame::AnswerPromptWhenShown(const std::optional<QByteArray> &typed)
@@ -667,7 +639,7 @@ void LongGame::CloseErrorBoxes()
 void LongGame::CheckCancelled(const Snapshot &before, const char *what)
 {
     if (!before.holding) {
-        Expect(Game().Board == before.board, what);
+        Expect(game_.Board == before.board, what);
         return;
     }
     CheckLetGo(before, OriginPosition() - QPoint(1, 1));
@@ -687,26 +659,26 @@ void LongGame::CheckLetGo(const Snapshot &before, QPoint point)
         tally_.originsReplaced += before.board[IndexOf(origin_)] != kEmpty;
         expected[IndexOf(origin_)] = before.held;
         ++tally_.returns;
-        Expect(Game().Board == expected && Game().Bonus == before.bonus,
+        Expect(game_.Board == expected && game_.Bonus == before.bonus,
                "the returned ball was lost or doubled");
         return;
     }
     expected[IndexOf(drop)] = before.held;
     if (drop == origin_) {
         ++tally_.returns;
-        Expect(Game().Board == expected && Game().Bonus == before.bonus,
+        Expect(game_.Board == expected && game_.Bonus == before.bonus,
                "the ball put back was lost or doubled");
         return;
     }
     ++tally_.landings;
     if (before.bonus != 0) {
-        Expect(Game().Board == expected, "a move paid by the bonus changed other cells");
-        Expect(Game().Bonus == before.bonus - 1 && Game().CountdownStep == 0,
+        Expect(game_.Board == expected, "a move paid by the bonus changed other cells");
+        Expect(game_.Bonus == before.bonus - 1 && game_.CountdownStep == 0,
                "the bonus did not pay for the move");
         return;
     }
     // A batch on a board the game has ended on stops after its first attempt.
-    CheckBatch(expected, before.gameActive != 0 ? Game().SpawnCount : 1,
+    CheckBatch(expected, before.gameActive != 0 ? game_.SpawnCount : 1,
                "a move brought more than a batch");
 }
 
@@ -717,7 +689,7 @@ void LongGame::CheckBatch(const BoardCells &expected, int maxBalls, const char *
     int placed = 0;
     bool otherChange = false;
     for (int i = 0; i < kCellCount; ++i) {
-        const ColourCode now = Game().Board[i];
+        const ColourCode now = game_.Board[i];
         if (now == expected[i])
             continue;
         if (expected[i] == kEmpty && now >= 1 && now <= level_ + 4)
@@ -729,9 +701,9 @@ void LongGame::CheckBatch(const BoardCells &expected, int maxBalls, const char *
     tally_.ballsPlaced += placed;
 }
 
-void LongGame::CheckNewGame()
+void LongGame::CheckNewGameStart()
 {
-    const GameState &game = Game();
+    const GameState &game = game_;
     const int balls = int(std::count_if(game.Board.begin(), game.Board.end(),
                                         [](ColourCode c) { return c != kEmpty; }));
     Expect(!Holding() && balls >= 1 && balls <= game.SpawnCount,
@@ -752,7 +724,7 @@ void LongGame::CheckAlways()
     bool codesValid = true;
     bool picturesMatch = true;
     for (int n = 0; n < kCellCount; ++n) {
-        const ColourCode code = Game().Board[CellIndex(n % kBoardSide, n / kBoardSide)];
+        const ColourCode code = game_.Board[CellIndex(n % kBoardSide, n / kBoardSide)];
         if (code > level_ + 4) {
             codesValid = false;
             continue;
@@ -768,8 +740,8 @@ void LongGame::CheckAlways()
         expectedScore_ = toolkit::StrToInt(form_.score->Caption());
     }
     if (Holding()) {
-        Expect(!form_.cur->isHidden() && Game().DragColor >= 1 && Game().DragColor <= 8
-                       && form_.cur->ShownPicture() == form_.C[Game().DragColor]->ShownPicture(),
+        Expect(!form_.cur->isHidden() && game_.DragColor >= 1 && game_.DragColor <= 8
+                       && form_.cur->ShownPicture() == form_.C[game_.DragColor]->ShownPicture(),
                "the held ball is not shown in its colour");
     }
 }
@@ -782,25 +754,6 @@ void LongGame::Expect(bool ok, const char *what)
         qWarning("event %d (%s): %s", tally_.events, eventName_, what);
 }
 
-QPoint CellCentre(int x, int y)
-{
-    return QPoint(1 + kPitch * x + 17, 1 + kPitch * y + 17);
-}
-
-// A board window showing a game with one ball, of colour 1, at (5, 5).
-std::unique_ptr<TForm2> WindowWithOneBall()
-{
-    Game() = GameState {};
-    Game().Rng.SetSourceForTesting([](std::uint32_t) { return 0u; });
-    auto form = std::make_unique<TForm2>(RecordLabels {});
-    form->T->OnTimer = nullptr;
-    form->Timer1->OnTimer = nullptr;
-    form->show();
-    form->SetCell(0, 0, kEmpty);
-    form->SetCell(5, 5, 1);
-    return form;
-}
-
 } // namespace
 
 class LongGameTest : public QObject
@@ -808,24 +761,19 @@ class LongGameTest : public QObject
     Q_OBJECT
 private slots:
     void randomEventsKeepTheGameWhole();
-    // Faults the long game found, replayed on their own.
-    void aPressThatNoGrabCarriesLiftsNoBall();
-    void destroyingTheWindowDuringAHoldPutsTheBallBack();
 };
 
 void LongGameTest::randomEventsKeepTheGameWhole()
 {
     const int events = EventCount();
-    const unsigned seed = Seed();
-    std::printf("long-game: seed %u\n", seed);
+    const unsigned seed = TestSeed("long-game", "KUGELIX_LONG_GAME_SEED");
     previousHandler = qInstallMessageHandler(DropExpectedWarnings);
-    Game() = GameState {};
     LongGame game(seed);
     QVERIFY(game.Start());
     game.Play(events);
     qInstallMessageHandler(previousHandler);
 
-    const Tally &tally = game.tally();
+    const Tally &tally = game.Counts();
     std::printf(
             "long-game: %d lifts, %d landings, %d returns (%d over a batch's ball), %d cancelled, "
             "%d balls placed, %d runs cleared, %d games, %d closings\n",
@@ -838,43 +786,6 @@ void LongGameTest::randomEventsKeepTheGameWhole()
     QVERIFY2(tally.memoryAtEnd - tally.memoryAtTenth <= kMemorySlackKilobytes,
              "memory grew during the game");
     QCOMPARE(tally.breaks, 0);
-}
-
-// A modal window ends Qt's grab of a button held down; a left press made before
-// that button is up would never see its release, so it must not lift the ball.
-void LongGameTest::aPressThatNoGrabCarriesLiftsNoBall()
-{
-    const std::unique_ptr<TForm2> form = WindowWithOneBall();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    QWindow *window = form->windowHandle();
-    QTest::mousePress(window, Qt::MiddleButton, {}, CellCentre(2, 2));
-    QDialog dialog;
-    QTimer::singleShot(0, &dialog, &QDialog::accept);
-    dialog.exec();
-    QTest::mousePress(window, Qt::LeftButton, {}, CellCentre(5, 5));
-    QTest::mouseMove(window, CellCentre(6, 6));
-    QTest::mouseRelease(window, Qt::LeftButton, {}, CellCentre(6, 6));
-    QTest::mouseRelease(window, Qt::MiddleButton, {}, CellCentre(6, 6));
-    QCOMPARE(form->cur->Tag(), 0);
-    QTest::mouseClick(window, Qt::LeftButton, {}, CellCentre(0, 0));
-    QCOMPARE(Game().Board[CellIndex(5, 5)], ColourCode(1));
-    QCOMPARE(std::count(Game().Board.begin(), Game().Board.end(), kEmpty), kCellCount - 1);
-}
-
-// The program ends with the board window still open: a ball held then goes back
-// to its cell, and the window's end does not call into what is already gone.
-void LongGameTest::destroyingTheWindowDuringAHoldPutsTheBallBack()
-{
-    std::unique_ptr<TForm2> form = WindowWithOneBall();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    QTest::mousePress(form->windowHandle(), Qt::LeftButton, {}, CellCentre(5, 5));
-    QCOMPARE(form->cur->Tag(), 1);
-    form.reset();
-    QCOMPARE(Game().Board[CellIndex(5, 5)], ColourCode(1));
-    // The left button is still down for QTest: let go of it elsewhere.
-    QWidget other;
-    other.show();
-    QTest::mouseRelease(other.windowHandle(), Qt::LeftButton, {}, QPoint(1, 1));
 }
 
 QTEST_MAIN(LongGameTest)

@@ -22,21 +22,12 @@
 
 namespace {
 
-const QByteArrayList kDefaultScores = {"160", "80", "40", "20", "10", "5", "0", "0", "0", "0"};
-const QByteArray kDefaultFile = "???\r\n160\r\n???\r\n80\r\n???\r\n40\r\n???\r\n20\r\n???\r\n10\r\n"
-                                "???\r\n5\r\n???\r\n0\r\n???\r\n0\r\n???\r\n0\r\n???\r\n0\r\n";
-
-// One run of the program from its start in an empty folder: the main window,
-// shown, and the hidden board window.
-struct Session
+// The main window's run of the program, started from a records file or none.
+struct MainWindowSession : Session
 {
-    explicit Session(const std::optional<RecordEntries> &records = std::nullopt)
-        : folder(records ? std::optional<QByteArray>(SerializeRecords(*records)) : std::nullopt)
-        , form2(form1.Records())
-    {
-        form1.SetBoardWindow(&form2);
-        form1.show();
-    }
+    explicit MainWindowSession(const std::optional<RecordEntries> &records = std::nullopt)
+        : Session(records ? std::optional<QByteArray>(SerializeRecords(*records)) : std::nullopt)
+    { }
 
     toolkit::Label *NameLabel(int rank) const
     {
@@ -50,32 +41,8 @@ struct Session
     {
         return form1.findChild<QPushButton *>(QStringLiteral("Button%1").arg(k));
     }
-
-    RecordEntries Table() const
-    {
-        RecordEntries entries;
-        for (int k = 0; k < kRanks; ++k) {
-            entries[2 * k] = form1.Records().names[k]->Caption();
-            entries[2 * k + 1] = form1.Records().scores[k]->Caption();
-        }
-        return entries;
-    }
-
-    Folder folder;
-    ModalAnswerer answerer;
-    TForm1 form1;
-    TForm2 form2;
+    RecordEntries Entries() const { return EntriesOf(Table()); }
 };
-
-RecordEntries DefaultTable()
-{
-    RecordEntries entries;
-    for (int k = 0; k < kRanks; ++k) {
-        entries[2 * k] = "???";
-        entries[2 * k + 1] = kDefaultScores[k];
-    }
-    return entries;
-}
 
 QByteArray FileBytes()
 {
@@ -97,6 +64,44 @@ int InkRight(QWidget &widget)
     return 0;
 }
 
+QImage GroupBoxImage(TForm1 &form1)
+{
+    return form1.grab(form1.GroupBox1->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QSet<QRgb> ColoursOf(const QImage &image)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            colours.insert(image.pixel(x, y));
+    }
+    return colours;
+}
+
+// The rows, from the top, where column x is not the background.
+QList<int> RowsDrawnIn(const QImage &image, int x, QRgb background)
+{
+    QList<int> rows;
+    for (int y = 0; y < image.height(); ++y) {
+        if (image.pixel(x, y) != background)
+            rows << y;
+    }
+    return rows;
+}
+
+QRect InkBounds(const QImage &image, QRgb background)
+{
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != background)
+                bounds |= QRect(x, y, 1, 1);
+        }
+    }
+    return bounds;
+}
+
 // A label sized to its text: as wide as the text's advance, give or take the
 // pixel that rounding its bounding box up may add.
 bool WidthFitsText(const toolkit::Label &label, const QString &text)
@@ -116,8 +121,9 @@ class MainWindowTest : public QObject
 {
     Q_OBJECT
 private slots:
-    void init();
     void windowAndGroupBox();
+    void recordLabelsShowNoBoxOnTheGroupBox();
+    void groupBoxFrameRunsThroughItsTitleAboveRankOne();
     void buttons_data();
     void buttons();
     void recordLabels_data();
@@ -134,14 +140,9 @@ private slots:
     void closingSavesAndOnlyThenEndsTheProgram();
 };
 
-void MainWindowTest::init()
-{
-    Game() = GameState {};
-}
-
 void MainWindowTest::windowAndGroupBox()
 {
-    Session session;
+    MainWindowSession session;
     QCOMPARE(session.form1.windowTitle(), QStringLiteral("Kugelix"));
     QCOMPARE(session.form1.pos(), QPoint(192, 114));
     QCOMPARE(session.form1.size(), QSize(273, 177));
@@ -150,6 +151,47 @@ void MainWindowTest::windowAndGroupBox()
     QVERIFY(groupBox);
     QCOMPARE(groupBox->geometry(), QRect(88, 0, 185, 177));
     QCOMPARE(groupBox->title(), Utf8("Рекорды"));
+}
+
+// Every label fills its rectangle with the window's colour, so the group box
+// must be that colour inside; with the captions emptied nothing but the frame shows.
+void MainWindowTest::recordLabelsShowNoBoxOnTheGroupBox()
+{
+    MainWindowSession session;
+    for (int rank = 1; rank <= kRanks; ++rank) {
+        session.NameLabel(rank)->SetCaption("");
+        session.ScoreLabel(rank)->SetCaption("");
+    }
+    const QImage box = GroupBoxImage(session.form1);
+    // Within the frame's two-pixel lines, from just above rank 1 down.
+    const QImage inside = box.copy(3, 14, box.width() - 6, box.height() - 17);
+    const QRgb window = session.form1.palette().color(QPalette::Window).rgb();
+    QCOMPARE(ColoursOf(inside), QSet<QRgb> {window});
+}
+
+// The classic look: the frame's top line halves the title and stands clear above
+// the first rank's labels at Top 16.
+void MainWindowTest::groupBoxFrameRunsThroughItsTitleAboveRankOne()
+{
+    MainWindowSession session;
+    const QImage box = GroupBoxImage(session.form1);
+    const QRgb window = session.form1.palette().color(QPalette::Window).rgb();
+    // Down to the bottom of rank 1, only the etched top line crosses these columns.
+    const QImage top = box.copy(0, 0, box.width(), 29);
+    const QList<int> lineRows = RowsDrawnIn(top, box.width() - 6, window);
+    QVERIFY2(!lineRows.isEmpty(), "no top line of the frame");
+    QVERIFY2(lineRows.last() < 16,
+             qPrintable(QStringLiteral("frame line down to row %1").arg(lineRows.last())));
+    QCOMPARE(RowsDrawnIn(top, 4, window), lineRows);
+    const int topLine = lineRows.first();
+    const int lineBottom = lineRows.last();
+
+    const QRect title = InkBounds(box.copy(8, 0, 60, 16), window);
+    QVERIFY2(title.top() < topLine && title.bottom() > lineBottom,
+             qPrintable(QStringLiteral("title ink in rows %1 to %2, line at %3")
+                                .arg(title.top())
+                                .arg(title.bottom())
+                                .arg(topLine)));
 }
 
 void MainWindowTest::buttons_data()
@@ -168,7 +210,7 @@ void MainWindowTest::buttons_data()
 void MainWindowTest::buttons()
 {
     QFETCH(int, k);
-    Session session;
+    MainWindowSession session;
     QPushButton *button = session.Button(k);
     QVERIFY(button);
     QCOMPARE(button->parentWidget(), &session.form1);
@@ -193,7 +235,7 @@ void MainWindowTest::recordLabels()
 {
     QFETCH(int, rank);
     QFETCH(QColor, scoreColour);
-    Session session;
+    MainWindowSession session;
     auto *groupBox = session.form1.findChild<QGroupBox *>(QStringLiteral("GroupBox1"));
     toolkit::Label *name = session.NameLabel(rank);
     toolkit::Label *score = session.ScoreLabel(rank);
@@ -216,7 +258,7 @@ void MainWindowTest::recordLabels()
 
 void MainWindowTest::namesAreCutScoresWiden()
 {
-    Session session;
+    MainWindowSession session;
     toolkit::Label *name = session.NameLabel(1);
     toolkit::Label *score = session.ScoreLabel(1);
     const int scoreWidth = score->width();
@@ -231,10 +273,10 @@ void MainWindowTest::namesAreCutScoresWiden()
 
 void MainWindowTest::startsWithTheDefaultsWithoutAFile()
 {
-    Session session;
+    MainWindowSession session;
     QCOMPARE(session.answerer.shown, QStringList {QStringLiteral("error Kugelix: File not found.")});
-    QCOMPARE(session.Table(), DefaultTable());
-    QCOMPARE(Game().PlayerName, QByteArray());
+    QCOMPARE(session.Entries(), DefaultEntries());
+    QCOMPARE(session.game.PlayerName, QByteArray());
 }
 
 void MainWindowTest::loadsAFileTheProgramWrote()
@@ -259,20 +301,20 @@ void MainWindowTest::loadsAFileTheProgramWrote()
                                  "3",
                                  "Eve",
                                  "0"};
-    Session session(saved);
+    MainWindowSession session(saved);
     QCOMPARE(session.answerer.shown, QStringList());
-    QCOMPARE(session.Table(), saved);
+    QCOMPARE(session.Entries(), saved);
     QCOMPARE(session.NameLabel(1)->ShownText(), Utf8("Анна"));
-    QCOMPARE(Game().PlayerName, QByteArray("\xC8\xE3\xF0\xEE\xEA"));
+    QCOMPARE(session.game.PlayerName, kPlayerNameCp1251);
 }
 
 // Rich text would show only a bold "x" and an italic "9", far narrower.
 void MainWindowTest::showsMarkupFromAFileAsPlainText()
 {
-    RecordEntries saved = DefaultTable();
+    RecordEntries saved = DefaultEntries();
     saved[0] = "<b>x</b>";
     saved[1] = "<i>9</i>";
-    Session session(saved);
+    MainWindowSession session(saved);
     toolkit::Label *name = session.NameLabel(1);
     toolkit::Label *score = session.ScoreLabel(1);
 
@@ -291,34 +333,34 @@ void MainWindowTest::showsMarkupFromAFileAsPlainText()
 // window another button changes only the level.
 void MainWindowTest::aDifficultyButtonStartsAGameOnlyFromHidden()
 {
-    Session session;
+    MainWindowSession session;
     const ScriptedRandom random({1, 2, 4, 6, 7, 0});
-    random.Install(Game());
+    random.Install(session.game);
     session.form2.SetCell(3, 3, 8);
     session.form2.score->SetCaption("77");
 
     QTest::mouseClick(session.Button(3), Qt::LeftButton);
 
-    QCOMPARE(Game().Level, std::uint8_t(2));
+    QCOMPARE(session.game.Level, std::uint8_t(2));
     QVERIFY(session.form2.isVisible());
     QCOMPARE(random.Ranges(), (std::vector<std::uint32_t> {8, 8, 6, 8, 8, 6}));
-    QCOMPARE(RowsOf(Game().Board),
+    QCOMPARE(RowsOf(session.game.Board),
              (QStringList {"........", "........", ".5......", "........", "........", "........",
                            "........", "......1."}));
-    QCOMPARE(Game().SpawnCount, std::uint8_t(2));
-    QCOMPARE(Game().GameActive, std::uint8_t(1));
+    QCOMPARE(session.game.SpawnCount, std::uint8_t(2));
+    QCOMPARE(session.game.GameActive, std::uint8_t(1));
     QCOMPARE(session.form2.score->Caption(), QByteArray("0"));
     QVERIFY(session.form2.T->Enabled());
 
     session.form2.score->SetCaption("37");
-    const BoardCells board = Game().Board;
+    const BoardCells board = session.game.Board;
     QTest::mouseClick(session.Button(5), Qt::LeftButton);
 
-    QCOMPARE(Game().Level, std::uint8_t(4));
+    QCOMPARE(session.game.Level, std::uint8_t(4));
     QVERIFY(session.form2.isVisible());
     QCOMPARE(random.Ranges().size(), std::size_t(6));
-    QCOMPARE(Game().Board, board);
-    QCOMPARE(Game().SpawnCount, std::uint8_t(2));
+    QCOMPARE(session.game.Board, board);
+    QCOMPARE(session.game.SpawnCount, std::uint8_t(2));
     QCOMPARE(session.form2.score->Caption(), QByteArray("37"));
     QCOMPARE(session.answerer.shown, QStringList {QStringLiteral("error Kugelix: File not found.")});
 }
@@ -335,12 +377,12 @@ void MainWindowTest::returnOrEnterOnAFocusedDifficultyButtonStartsAGame()
 {
     QFETCH(int, key);
     QFETCH(int, modifiers);
-    Session session;
+    MainWindowSession session;
     session.form1.show();
     QVERIFY(QTest::qWaitForWindowActive(&session.form1));
     session.Button(4)->setFocus();
     QTest::keyClick(session.Button(4), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(Game().Level, std::uint8_t(3));
+    QCOMPARE(session.game.Level, std::uint8_t(3));
     QVERIFY(session.form2.isVisible());
 }
 
@@ -348,7 +390,7 @@ void MainWindowTest::returnOrEnterOnAFocusedDifficultyButtonStartsAGame()
 // by what it shows; the table's labels are not all named after their group box.
 void MainWindowTest::screenReadersReadEveryLabelAsShown()
 {
-    Session session;
+    MainWindowSession session;
     session.NameLabel(2)->SetCaption("A&&B");
     QList<std::pair<toolkit::Label *, QString>> expected = {
             {session.NameLabel(2), QStringLiteral("A&B")},
@@ -378,7 +420,7 @@ void MainWindowTest::screenReadersReadEveryLabelAsShown()
 // Then the open board window goes without its close handler.
 void MainWindowTest::closingSavesAndOnlyThenEndsTheProgram()
 {
-    Session session;
+    MainWindowSession session;
     QTest::mouseClick(session.Button(1), Qt::LeftButton);
     session.form2.score->SetCaption("50");
     QVERIFY(QDir().mkpath(QStringLiteral("%1/inside").arg(kRecordsFileName)));
@@ -391,27 +433,21 @@ void MainWindowTest::closingSavesAndOnlyThenEndsTheProgram()
                            QStringLiteral("error Kugelix: I/O error 21.")}));
     QVERIFY(session.form1.isVisible());
     QVERIFY(!toolkit::Application::Terminated());
-    QCOMPARE(session.Table(), DefaultTable());
+    QCOMPARE(session.Entries(), DefaultEntries());
 
     QVERIFY(QDir(QString::fromLatin1(kRecordsFileName)).removeRecursively());
     QVERIFY(session.form1.close());
 
-    QCOMPARE(FileBytes(), kDefaultFile);
+    QCOMPARE(FileBytes(), kDefaultRecordsFile);
     QVERIFY(toolkit::Application::Terminated());
     QVERIFY(session.form2.isVisible());
     QVERIFY(session.form2.close());
     QCOMPARE(session.answerer.shown.size(), 2);
     QVERIFY(session.form2.isHidden());
-    QCOMPARE(session.Table(), DefaultTable());
-    QCOMPARE(FileBytes(), kDefaultFile);
+    QCOMPARE(session.Entries(), DefaultEntries());
+    QCOMPARE(FileBytes(), kDefaultRecordsFile);
 }
 
-int main(int argc, char *argv[])
-{
-    toolkit::Application application(argc, argv, QStringLiteral("Kugelix"));
-    application.setAttribute(Qt::AA_Use96Dpi, true);
-    MainWindowTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+KUGELIX_TEST_MAIN(MainWindowTest)
 
 #include "tst_main_window.moc"

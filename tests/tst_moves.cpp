@@ -1,5 +1,6 @@
 #include "board/Unit2.h"
-#include "game_fixture.h"
+#include "board/geometry.h"
+#include "board_fixture.h"
 
 #include <QDialog>
 #include <QPainter>
@@ -27,9 +28,10 @@ private slots:
     void aBallPlacedOnTheOriginDuringAHoldIsReplaced();
     void gameEndingDuringAHoldAllowsOneAttempt();
     void movingTheBallRepaintsOnlyWhereItWas();
+    void aPressThatNoGrabCarriesLiftsNoBall();
+    void destroyingTheWindowDuringAHoldPutsTheBallBack();
 
 private:
-    QPoint CellCentre(int x, int y) const { return QPoint(1 + 35 * x + 17, 1 + 35 * y + 17); }
     void Press(QPoint point, Qt::MouseButton button = Qt::LeftButton)
     {
         QTest::mousePress(form_->windowHandle(), button, {}, point);
@@ -46,51 +48,43 @@ private:
         Move(to);
         Release(to);
     }
-    ColourCode At(int x, int y) const { return Game().Board[CellIndex(x, y)]; }
-    bool CellsShowTheBoard() const
-    {
-        for (int n = 0; n < kCellCount; ++n) {
-            if (!(form_->a[n]->ShownPicture() == form_->C[At(n % 8, n / 8)]->ShownPicture()))
-                return false;
-        }
-        return true;
-    }
+    ColourCode At(int x, int y) const { return board_->At(x, y); }
 
-    std::unique_ptr<TForm2> form_;
+    std::unique_ptr<BoardWindow> board_;
+    TForm2 *form_ = nullptr;
     std::unique_ptr<ScriptedRandom> random_;
 };
 
 void MovesTest::init()
 {
-    Game() = GameState {};
-    form_ = std::make_unique<TForm2>(RecordLabels {});
-    form_->Timer1->SetEnabled(false);
+    board_ = std::make_unique<BoardWindow>();
+    form_ = &board_->form;
     // The new game's one ball goes to (0, 0) in red; later draws are scripted per test.
     random_ = std::make_unique<ScriptedRandom>(std::vector<std::uint32_t> {0, 0, 0});
-    random_->Install(Game());
+    random_->Install(board_->game);
     form_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(form_));
     form_->SetCell(0, 0, kEmpty);
     form_->SetCell(2, 3, 2);
     form_->SetCell(4, 4, 3);
-    Game().CountdownStep = 17;
+    board_->game.CountdownStep = 17;
 }
 
 void MovesTest::cleanup()
 {
-    QVERIFY(CellsShowTheBoard());
-    form_.reset();
+    QVERIFY(board_->CellsShowTheBoard());
+    board_.reset();
 }
 
 void MovesTest::landingOnAnEmptyCellBringsABatch()
 {
-    ScriptedRandom({6, 6, 3}).Install(Game());
+    ScriptedRandom({6, 6, 3}).Install(board_->game);
     Drag(CellCentre(2, 3), CellCentre(5, 5));
     QCOMPARE(At(5, 5), ColourCode(2));
     QCOMPARE(At(2, 3), kEmpty);
     QCOMPARE(At(6, 6), ColourCode(4));
-    QCOMPARE(BallCount(Game().Board), 3);
-    QCOMPARE(Game().CountdownStep, std::uint8_t(0));
+    QCOMPARE(BallCount(board_->game.Board), 3);
+    QCOMPARE(board_->game.CountdownStep, std::uint8_t(0));
     QCOMPARE(form_->cur->Tag(), 0);
     QVERIFY(!form_->cur->isVisible());
 }
@@ -121,23 +115,23 @@ void MovesTest::releases()
     QFETCH(QPoint, ballEndsOn);
     QFETCH(bool, counts);
     ScriptedRandom random({7, 7, 0});
-    random.Install(Game());
+    random.Install(board_->game);
 
     Drag(CellCentre(2, 3), releaseAt);
     QCOMPARE(At(ballEndsOn.x(), ballEndsOn.y()), ColourCode(2));
     QCOMPARE(At(4, 4), ColourCode(3));
-    QCOMPARE(BallCount(Game().Board), counts ? 3 : 2);
-    QCOMPARE(Game().CountdownStep, std::uint8_t(counts ? 0 : 17));
+    QCOMPARE(BallCount(board_->game.Board), counts ? 3 : 2);
+    QCOMPARE(board_->game.CountdownStep, std::uint8_t(counts ? 0 : 17));
 }
 
 void MovesTest::aBonusPointPaysForTheMove()
 {
-    Game().Bonus = 3;
+    board_->game.Bonus = 3;
     Drag(CellCentre(2, 3), CellCentre(7, 0));
     QCOMPARE(At(7, 0), ColourCode(2));
-    QCOMPARE(Game().Bonus, std::uint8_t(2));
-    QCOMPARE(BallCount(Game().Board), 2);
-    QCOMPARE(Game().CountdownStep, std::uint8_t(0));
+    QCOMPARE(board_->game.Bonus, std::uint8_t(2));
+    QCOMPARE(BallCount(board_->game.Board), 2);
+    QCOMPARE(board_->game.CountdownStep, std::uint8_t(0));
 }
 
 void MovesTest::theHeldBallKeepsItsOffsetFromThePointer()
@@ -170,12 +164,12 @@ void MovesTest::pressesThatLiftNothing()
 {
     QFETCH(QPoint, pressAt);
     QFETCH(bool, gameActive);
-    Game().GameActive = gameActive;
-    const BoardCells before = Game().Board;
+    board_->game.GameActive = gameActive;
+    const BoardCells before = board_->game.Board;
     Press(pressAt);
     QCOMPARE(form_->cur->Tag(), 0);
     Release(CellCentre(7, 7));
-    QCOMPARE(Game().Board, before);
+    QCOMPARE(board_->game.Board, before);
 }
 
 void MovesTest::aModalDialogCancelsTheDragAndTheBallGoesBack()
@@ -198,7 +192,7 @@ void MovesTest::aModalDialogCancelsTheDragAndTheBallGoesBack()
     Release(CellCentre(6, 6));
     QCOMPARE(At(2, 3), ColourCode(2));
     QCOMPARE(At(6, 6), kEmpty);
-    QCOMPARE(Game().CountdownStep, std::uint8_t(17));
+    QCOMPARE(board_->game.CountdownStep, std::uint8_t(17));
 }
 
 void MovesTest::losingActivationPutsTheHeldBallBack()
@@ -207,7 +201,7 @@ void MovesTest::losingActivationPutsTheHeldBallBack()
     QWidget other;
     other.show();
     QVERIFY(QTest::qWaitForWindowExposed(&other));
-    QApplication::setActiveWindow(form_.get());
+    QApplication::setActiveWindow(form_);
     QApplication::setActiveWindow(&other);
     QTRY_COMPARE(At(2, 3), ColourCode(2));
     QCOMPARE(form_->cur->Tag(), 0);
@@ -220,8 +214,8 @@ void MovesTest::doubleClickLiftsDropsAndLiftsAgain()
     QTest::mouseDClick(form_->windowHandle(), Qt::LeftButton, {}, CellCentre(2, 3));
     QCOMPARE(At(2, 3), ColourCode(2));
     QCOMPARE(form_->cur->Tag(), 0);
-    QCOMPARE(BallCount(Game().Board), 2);
-    QCOMPARE(Game().CountdownStep, std::uint8_t(17));
+    QCOMPARE(BallCount(board_->game.Board), 2);
+    QCOMPARE(board_->game.CountdownStep, std::uint8_t(17));
 }
 
 void MovesTest::otherButtonsNeitherStartNorDisturbADrag()
@@ -231,14 +225,14 @@ void MovesTest::otherButtonsNeitherStartNorDisturbADrag()
     QCOMPARE(At(4, 4), ColourCode(3));
     QCOMPARE(form_->cur->Tag(), 0);
 
-    ScriptedRandom({7, 7, 0}).Install(Game());
+    ScriptedRandom({7, 7, 0}).Install(board_->game);
     Press(CellCentre(2, 3));
     QTest::mousePress(form_->windowHandle(), Qt::RightButton, Qt::NoModifier, CellCentre(5, 1));
     QTest::mouseRelease(form_->windowHandle(), Qt::RightButton, Qt::NoModifier, CellCentre(5, 1));
     QCOMPARE(form_->cur->Tag(), 1);
     Release(CellCentre(5, 1));
     QCOMPARE(At(5, 1), ColourCode(2));
-    QCOMPARE(BallCount(Game().Board), 3);
+    QCOMPARE(BallCount(board_->game.Board), 3);
 }
 
 void MovesTest::aBallPlacedOnTheOriginDuringAHoldIsReplaced()
@@ -247,21 +241,21 @@ void MovesTest::aBallPlacedOnTheOriginDuringAHoldIsReplaced()
     form_->SetCell(2, 3, 8);
     Release(QPoint(400, 400));
     QCOMPARE(At(2, 3), ColourCode(2));
-    QCOMPARE(BallCount(Game().Board), 2);
+    QCOMPARE(BallCount(board_->game.Board), 2);
 }
 
 void MovesTest::gameEndingDuringAHoldAllowsOneAttempt()
 {
-    Game().SpawnCount = 3;
+    board_->game.SpawnCount = 3;
     Press(CellCentre(2, 3));
-    Game().GameActive = 0;
+    board_->game.GameActive = 0;
     ScriptedRandom random({1, 1, 0, 2, 2, 0});
-    random.Install(Game());
+    random.Install(board_->game);
     Release(CellCentre(6, 0));
     QCOMPARE(At(6, 0), ColourCode(2));
     QCOMPARE(At(1, 1), ColourCode(1));
-    QCOMPARE(BallCount(Game().Board), 3);
-    QCOMPARE(Game().CountdownStep, std::uint8_t(17));
+    QCOMPARE(BallCount(board_->game.Board), 3);
+    QCOMPARE(board_->game.CountdownStep, std::uint8_t(17));
 }
 
 // Counts what is repainted of the board background, which lies under everything.
@@ -289,6 +283,45 @@ void MovesTest::movingTheBallRepaintsOnlyWhereItWas()
     QTRY_VERIFY(!recorder.painted.isEmpty());
     QVERIFY((recorder.painted - (QRegion(before) + QRegion(after))).isEmpty());
     Release(CellCentre(2, 3));
+}
+
+// A modal window ends Qt's grab of a button held down; a left press made before
+// that button is up would never see its release, so it must not lift the ball.
+void MovesTest::aPressThatNoGrabCarriesLiftsNoBall()
+{
+    Press(CellCentre(6, 6), Qt::MiddleButton);
+    QDialog dialog;
+    QTimer::singleShot(0, &dialog, &QDialog::accept);
+    dialog.exec();
+    Press(CellCentre(2, 3));
+    Move(CellCentre(6, 7));
+    Release(CellCentre(6, 7));
+    Release(CellCentre(6, 7), Qt::MiddleButton);
+    QCOMPARE(form_->cur->Tag(), 0);
+    QTest::mouseClick(form_->windowHandle(), Qt::LeftButton, {}, CellCentre(0, 0));
+    QCOMPARE(At(2, 3), ColourCode(2));
+    QCOMPARE(BallCount(board_->game.Board), 2);
+}
+
+// The program ends with the board window still open: a ball held then goes back
+// to its cell, and the window's end does not call into what is already gone.
+void MovesTest::destroyingTheWindowDuringAHoldPutsTheBallBack()
+{
+    GameState game;
+    game.Rng.SetSourceForTesting([](std::uint32_t) { return 0u; });
+    auto form = std::make_unique<TForm2>(game, RecordLabels {});
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    form->SetCell(0, 0, kEmpty);
+    form->SetCell(5, 5, 1);
+    QTest::mousePress(form->windowHandle(), Qt::LeftButton, {}, CellCentre(5, 5));
+    QCOMPARE(form->cur->Tag(), 1);
+    form.reset();
+    QCOMPARE(game.Board[CellIndex(5, 5)], ColourCode(1));
+    // The left button is still down for QTest: let go of it elsewhere.
+    QWidget other;
+    other.show();
+    QTest::mouseRelease(other.windowHandle(), Qt::LeftButton, {}, QPoint(1, 1));
 }
 
 QTEST_MAIN(MovesTest)

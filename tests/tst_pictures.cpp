@@ -2,6 +2,8 @@
 // ball pictures' white corners, which must leave exactly the board's teal
 // corners showing when a ball is drawn with its bottom-left colour transparent.
 
+#include "board/geometry.h"
+
 #include <QFile>
 #include <QImage>
 #include <QXmlStreamReader>
@@ -11,10 +13,6 @@
 
 namespace {
 
-constexpr int kSquare = 34;
-constexpr int kPitch = 35;
-constexpr int kSquaresPerSide = 8;
-
 constexpr QRgb kTeal = qRgb(0, 102, 102);
 constexpr QRgb kGridColour = qRgb(153, 153, 204);
 constexpr QRgb kWhite = qRgb(255, 255, 255);
@@ -22,8 +20,8 @@ constexpr QRgb kBlack = qRgb(0, 0, 0);
 constexpr QRgb kIconBlue = qRgb(0, 92, 148);
 
 // Corner pixels at the start and at the end of each row of a square, top row first.
-constexpr int kCornerRun[kSquare] = {11, 9, 7, 6, 5, 4, 3, 2, 2, 1, 1, 0, 0, 0, 0, 0, 0,
-                                     0,  0, 0, 0, 0, 0, 1, 1, 2, 2, 3, 4, 5, 6, 7, 9, 11};
+constexpr int kCornerRun[kCellSide] = {11, 9, 7, 6, 5, 4, 3, 2, 2, 1, 1, 0, 0, 0, 0, 0, 0,
+                                       0,  0, 0, 0, 0, 0, 1, 1, 2, 2, 3, 4, 5, 6, 7, 9, 11};
 
 struct BallColours
 {
@@ -56,9 +54,9 @@ QImage BallImage(int code, int scale)
 // In 1x square coordinates; outside the square counts as corner.
 bool IsCorner(int x, int y)
 {
-    if (x < 0 || y < 0 || x >= kSquare || y >= kSquare)
+    if (x < 0 || y < 0 || x >= kCellSide || y >= kCellSide)
         return true;
-    return x < kCornerRun[y] || x >= kSquare - kCornerRun[y];
+    return x < kCornerRun[y] || x >= kCellSide - kCornerRun[y];
 }
 
 enum class Zone { Corner, Rim, Sphere };
@@ -77,8 +75,8 @@ Zone ZoneAt(int x, int y)
 QList<QPoint> PixelsIn(Zone zone, int scale)
 {
     QList<QPoint> pixels;
-    for (int y = 0; y < kSquare * scale; ++y) {
-        for (int x = 0; x < kSquare * scale; ++x) {
+    for (int y = 0; y < kCellSide * scale; ++y) {
+        for (int x = 0; x < kCellSide * scale; ++x) {
             if (ZoneAt(x / scale, y / scale) == zone)
                 pixels.append(QPoint(x, y));
         }
@@ -88,14 +86,14 @@ QList<QPoint> PixelsIn(Zone zone, int scale)
 
 QPoint SquareOrigin(int column, int row, int scale)
 {
-    return QPoint(1 + kPitch * column, 1 + kPitch * row) * scale;
+    return CellOrigin(column, row) * scale;
 }
 
 QList<QPoint> AllSquareOrigins(int scale)
 {
     QList<QPoint> origins;
-    for (int row = 0; row < kSquaresPerSide; ++row) {
-        for (int column = 0; column < kSquaresPerSide; ++column)
+    for (int row = 0; row < kBoardSide; ++row) {
+        for (int column = 0; column < kBoardSide; ++column)
             origins.append(SquareOrigin(column, row, scale));
     }
     return origins;
@@ -187,8 +185,9 @@ void PicturesTest::gridLinesRunAcrossTheWholeBoard()
 {
     QFETCH(int, scale);
     const QImage board = BoardImage(scale);
-    for (int line = 0; line <= kSquaresPerSide; ++line) {
-        for (int across = line * kPitch * scale; across < (line * kPitch + 1) * scale; ++across) {
+    for (int line = 0; line <= kBoardSide; ++line) {
+        for (int across = line * kCellPitch * scale; across < (line * kCellPitch + 1) * scale;
+             ++across) {
             for (int along = 0; along < board.width(); ++along) {
                 QCOMPARE(board.pixel(across, along), kGridColour);
                 QCOMPARE(board.pixel(along, across), kGridColour);
@@ -201,7 +200,7 @@ void PicturesTest::everySquareHasTheTealCornerRuns_data()
 {
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("run");
-    for (int row = 0; row < kSquare; ++row)
+    for (int row = 0; row < kCellSide; ++row)
         QTest::addRow("row %d", row) << row << kCornerRun[row];
 }
 
@@ -215,13 +214,14 @@ void PicturesTest::everySquareHasTheTealCornerRuns()
     for (const QPoint origin : AllSquareOrigins(1)) {
         const int y = origin.y() + row;
         int leading = 0;
-        while (leading < kSquare && board.pixel(origin.x() + leading, y) == kTeal)
+        while (leading < kCellSide && board.pixel(origin.x() + leading, y) == kTeal)
             ++leading;
         int trailing = 0;
-        while (trailing < kSquare && board.pixel(origin.x() + kSquare - 1 - trailing, y) == kTeal)
+        while (trailing < kCellSide
+               && board.pixel(origin.x() + kCellSide - 1 - trailing, y) == kTeal)
             ++trailing;
         int total = 0;
-        for (int x = 0; x < kSquare; ++x)
+        for (int x = 0; x < kCellSide; ++x)
             total += board.pixel(origin.x() + x, y) == kTeal;
         const QString where = QStringLiteral("square at (%1, %2): %3 + %4 of %5 teal")
                                       .arg(origin.x())

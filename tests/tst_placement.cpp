@@ -1,6 +1,6 @@
 #include "board/Unit2.h"
 #include "board/placement.h"
-#include "game_fixture.h"
+#include "board_fixture.h"
 
 #include <QtTest>
 
@@ -10,7 +10,6 @@ class PlacementTest : public QObject
 {
     Q_OBJECT
 private slots:
-    void init();
     void newGameFollowsTheLevel_data();
     void newGameFollowsTheLevel();
     void initialDrawsMayHitTheSameCell();
@@ -21,13 +20,8 @@ private slots:
     void spawnMakesOneAttemptWhenTheGameHasEnded_data();
     void spawnMakesOneAttemptWhenTheGameHasEnded();
     void spawnUsesTheCurrentLevelsColours();
-    void clockSeedsDifferFromGameToGame();
+    void clockSeedsDifferBetweenGames();
 };
-
-void PlacementTest::init()
-{
-    Game() = GameState {};
-}
 
 void PlacementTest::newGameFollowsTheLevel_data()
 {
@@ -45,66 +39,68 @@ void PlacementTest::newGameFollowsTheLevel()
 {
     QFETCH(int, level);
     QFETCH(int, spawnCount);
-    TForm2 form {RecordLabels {}};
-    Game().Level = std::uint8_t(level);
+    BoardWindow board;
+    TForm2 &form = board.form;
+    board.game.Level = std::uint8_t(level);
     // Distinct cells, and the highest colour the level allows.
     std::vector<std::uint32_t> draws;
     for (int i = 0; i < spawnCount; ++i)
         draws.insert(draws.end(), {std::uint32_t(i), 7, std::uint32_t(level + 3)});
     ScriptedRandom random(draws);
-    random.Install(Game());
+    random.Install(board.game);
 
     form.FormShow();
-    QCOMPARE(int(Game().SpawnCount), spawnCount);
-    QCOMPARE(BallCount(Game().Board), spawnCount);
+    QCOMPARE(int(board.game.SpawnCount), spawnCount);
+    QCOMPARE(BallCount(board.game.Board), spawnCount);
     for (int i = 0; i < spawnCount; ++i)
-        QCOMPARE(int(Game().Board[CellIndex(i, 7)]), level + 4);
+        QCOMPARE(int(board.game.Board[CellIndex(i, 7)]), level + 4);
     std::vector<std::uint32_t> ranges;
     for (int i = 0; i < spawnCount; ++i)
         ranges.insert(ranges.end(), {8, 8, std::uint32_t(level + 4)});
     QCOMPARE(random.Ranges(), ranges);
-    QCOMPARE(Game().GameActive, std::uint8_t(1));
+    QCOMPARE(board.game.GameActive, std::uint8_t(1));
     QVERIFY(form.T->Enabled());
 }
 
 void PlacementTest::initialDrawsMayHitTheSameCell()
 {
-    TForm2 form {RecordLabels {}};
-    Game().Level = 4;
+    BoardWindow board;
+    TForm2 &form = board.form;
+    board.game.Level = 4;
     ScriptedRandom random({3, 3, 0, 5, 1, 1, 3, 3, 6});
-    random.Install(Game());
+    random.Install(board.game);
     form.FormShow();
-    QCOMPARE(BallCount(Game().Board), 2);
-    QCOMPARE(Game().Board[CellIndex(3, 3)], ColourCode(7));
-    QCOMPARE(Game().Board[CellIndex(5, 1)], ColourCode(2));
+    QCOMPARE(BallCount(board.game.Board), 2);
+    QCOMPARE(board.game.Board[CellIndex(3, 3)], ColourCode(7));
+    QCOMPARE(board.game.Board[CellIndex(5, 1)], ColourCode(2));
     QCOMPARE(random.Left(), std::size_t(0));
 }
 
 void PlacementTest::newGameResetsScoreAndBonusButNotTheCountdown()
 {
-    TForm2 form {RecordLabels {}};
-    form.Timer1->SetEnabled(false);
+    BoardWindow board;
+    TForm2 &form = board.form;
     for (std::uint8_t x = 0; x < kBoardSide; ++x)
         form.SetCell(x, 4, 5);
     form.score->SetCaption("37");
-    Game().Bonus = 9;
-    Game().CountdownStep = 20;
-    Game().DragColor = 3;
+    board.game.Bonus = 9;
+    board.game.CountdownStep = 20;
+    board.game.DragColor = 3;
     form.FormShow();
     QCOMPARE(form.score->Caption(), QByteArray("0"));
-    QCOMPARE(Game().Bonus, std::uint8_t(0));
-    QCOMPARE(Game().CountdownStep, std::uint8_t(20));
-    QCOMPARE(Game().DragColor, ColourCode(3));
-    QCOMPARE(BallCount(Game().Board), 1);
+    QCOMPARE(board.game.Bonus, std::uint8_t(0));
+    QCOMPARE(board.game.CountdownStep, std::uint8_t(20));
+    QCOMPARE(board.game.DragColor, ColourCode(3));
+    QCOMPARE(BallCount(board.game.Board), 1);
     for (int n = 0; n < kCellCount; ++n) {
-        const ColourCode code = Game().Board[CellIndex(n % 8, n / 8)];
+        const ColourCode code = board.game.Board[CellIndex(n % 8, n / 8)];
         QVERIFY(form.a[n]->ShownPicture() == form.C[code]->ShownPicture());
     }
 }
 
 void PlacementTest::spawnDrawsColourOnlyForEmptyCells()
 {
-    GameState &game = Game();
+    GameState game;
     game.SpawnCount = 2;
     game.GameActive = 1;
     game.Board[CellIndex(1, 1)] = 4;
@@ -120,7 +116,7 @@ void PlacementTest::spawnDrawsColourOnlyForEmptyCells()
 
 void PlacementTest::spawnFillsExactlyTheEmptyCellsLeft()
 {
-    GameState &game = Game();
+    GameState game;
     game.SpawnCount = 3;
     game.GameActive = 1;
     game.Board.fill(1);
@@ -133,7 +129,7 @@ void PlacementTest::spawnFillsExactlyTheEmptyCellsLeft()
 
 void PlacementTest::spawnStopsWhenNoEmptyCellIsLeft()
 {
-    GameState &game = Game();
+    GameState game;
     game.SpawnCount = 3;
     game.GameActive = 1;
     game.Board.fill(2);
@@ -158,7 +154,7 @@ void PlacementTest::spawnMakesOneAttemptWhenTheGameHasEnded()
 {
     QFETCH(int, x);
     QFETCH(int, y);
-    GameState &game = Game();
+    GameState game;
     game.SpawnCount = 3;
     game.GameActive = 0;
     game.Board[CellIndex(0, 0)] = 1;
@@ -171,7 +167,7 @@ void PlacementTest::spawnMakesOneAttemptWhenTheGameHasEnded()
 
 void PlacementTest::spawnUsesTheCurrentLevelsColours()
 {
-    GameState &game = Game();
+    GameState game;
     game.SpawnCount = 1;
     game.GameActive = 1;
     game.Level = 4;
@@ -183,7 +179,7 @@ void PlacementTest::spawnUsesTheCurrentLevelsColours()
     QCOMPARE(game.Board[CellIndex(0, 0)], ColourCode(8));
 }
 
-void PlacementTest::clockSeedsDifferFromGameToGame()
+void PlacementTest::clockSeedsDifferBetweenGames()
 {
     // Two games seeded alike would repeat each other's balls.
     GameRandom random;

@@ -1,6 +1,7 @@
 #include "app/Unit1.h"
 #include "app/records_file.h"
 #include "board/Unit2.h"
+#include "board/geometry.h"
 #include "toolkit/form.h"
 #include "window_fixture.h"
 
@@ -22,8 +23,6 @@
 
 namespace {
 
-const QByteArray kLoadedName = "\xC8\xE3\xF0\xEE\xEA"; // "Игрок" in Windows-1251
-const QByteArrayList kDefaultScores = {"160", "80", "40", "20", "10", "5", "0", "0", "0", "0"};
 const QByteArrayList kFileNames = {"N1", "N2", "N3", "N4", "N5", "N6", "N7", "N8", "N9", "N10"};
 
 QByteArrayList WithScore(QByteArrayList scores, int rank, const QByteArray &text)
@@ -53,40 +52,23 @@ QByteArray RecordsFile(const QByteArrayList &names, const QByteArrayList &scores
 
 // One run of the program: the main window has loaded the records file with the
 // names N1 to N10 and the given scores, and the board window shows a game.
-struct Session
+struct EntrySession : Session
 {
-    explicit Session(const QByteArrayList &scores)
-        : folder(RecordsFile(kFileNames, scores))
-        , form2(form1.Records())
+    explicit EntrySession(const QByteArrayList &scores)
+        : Session(RecordsFile(kFileNames, scores))
     {
-        form1.SetBoardWindow(&form2);
-        form1.show();
         form2.show();
     }
 
-    Folder folder;
-    ModalAnswerer answerer;
-    TForm1 form1;
-    TForm2 form2;
+    QByteArrayList Scores() const { return List(Table().scores); }
+    QByteArrayList Names() const { return List(Table().names); }
+
+private:
+    static QByteArrayList List(const std::array<QByteArray, kRanks> &texts)
+    {
+        return QByteArrayList(texts.begin(), texts.end());
+    }
 };
-
-QByteArrayList Texts(const std::array<toolkit::Label *, kRanks> &labels)
-{
-    QByteArrayList texts;
-    for (const toolkit::Label *label : labels)
-        texts << label->Caption();
-    return texts;
-}
-
-QByteArrayList Scores(const Session &session)
-{
-    return Texts(session.form1.Records().scores);
-}
-
-QByteArrayList Names(const Session &session)
-{
-    return Texts(session.form1.Records().names);
-}
 
 } // namespace
 
@@ -96,7 +78,6 @@ class RecordEntryTest : public QObject
 {
     Q_OBJECT
 private slots:
-    void init();
     void entersAtTheFirstRankBeaten_data();
     void entersAtTheFirstRankBeaten();
     void theAnswerIsTheName_data();
@@ -105,11 +86,6 @@ private slots:
     void aBadScoreTextAbandonsTheClosing();
     void aHeldBallIsBackOnItsCellWhenThePromptOpens();
 };
-
-void RecordEntryTest::init()
-{
-    Game() = GameState {};
-}
 
 void RecordEntryTest::entersAtTheFirstRankBeaten_data()
 {
@@ -163,10 +139,10 @@ void RecordEntryTest::entersAtTheFirstRankBeaten()
     QFETCH(QByteArrayList, table);
     QFETCH(QByteArray, result);
     QFETCH(int, entryRank);
-    Session session(table);
+    EntrySession session(table);
     session.form2.score->SetCaption(result);
     QVERIFY(session.form2.T->Enabled());
-    const BoardCells board = Game().Board;
+    const BoardCells board = session.game.Board;
 
     QVERIFY(session.form2.close());
 
@@ -175,13 +151,13 @@ void RecordEntryTest::entersAtTheFirstRankBeaten()
     QCOMPARE(session.answerer.promptCaptions, QStringList {QString::fromUtf8("Игрок")});
     QCOMPARE(session.answerer.promptTexts, QStringList {QString::fromUtf8("Введите ваше имя")});
     QCOMPARE(session.answerer.promptDefaults, QStringList {QString::fromUtf8("Игрок")});
-    QTEST(Scores(session), "scoresAfter");
-    QCOMPARE(Names(session), NamesAfterEntry(entryRank, "Eve"));
-    QCOMPARE(Game().PlayerName, QByteArray("Eve"));
+    QTEST(session.Scores(), "scoresAfter");
+    QCOMPARE(session.Names(), NamesAfterEntry(entryRank, "Eve"));
+    QCOMPARE(session.game.PlayerName, QByteArray("Eve"));
     QVERIFY(session.form2.isHidden());
     QVERIFY(!session.form2.T->Enabled());
-    QCOMPARE(Game().GameActive, std::uint8_t(1));
-    QCOMPARE(Game().Board, board);
+    QCOMPARE(session.game.GameActive, std::uint8_t(1));
+    QCOMPARE(session.game.Board, board);
 }
 
 void RecordEntryTest::theAnswerIsTheName_data()
@@ -210,17 +186,17 @@ void RecordEntryTest::theAnswerIsTheName()
     QFETCH(ModalAnswerer::Reply, reply);
     QFETCH(QString, typed);
     QFETCH(QByteArray, name);
-    Session session(kDefaultScores);
+    EntrySession session(kDefaultScores);
     session.answerer.SetReply(reply, typed);
-    Game().PlayerName = "Zed";
+    session.game.PlayerName = "Zed";
     session.form2.score->SetCaption("200");
 
     QVERIFY(session.form2.close());
 
     QCOMPARE(session.answerer.promptDefaults, QStringList {QStringLiteral("Zed")});
-    QCOMPARE(Game().PlayerName, name);
-    QCOMPARE(Names(session), NamesAfterEntry(1, name));
-    QCOMPARE(Scores(session).first(), QByteArray("200"));
+    QCOMPARE(session.game.PlayerName, name);
+    QCOMPARE(session.Names(), NamesAfterEntry(1, name));
+    QCOMPARE(session.Scores().first(), QByteArray("200"));
 }
 
 void RecordEntryTest::aBadScoreTextAbandonsTheClosing_data()
@@ -234,11 +210,11 @@ void RecordEntryTest::aBadScoreTextAbandonsTheClosing_data()
     QTest::newRow("rank 1 a word: no prompt")
             << WithScore(kDefaultScores, 1, "abc") << QByteArray("200")
             << QStringList {QStringLiteral("error Kugelix: 'abc' is not a valid integer value.")}
-            << kLoadedName;
+            << kPlayerNameCp1251;
     QTest::newRow("rank 1 with a trailing space: no prompt, even for 0")
             << WithScore(kDefaultScores, 1, "160 ") << QByteArray("0")
             << QStringList {QStringLiteral("error Kugelix: '160 ' is not a valid integer value.")}
-            << kLoadedName;
+            << kPlayerNameCp1251;
     QTest::newRow("rank 5 empty, 3 reaches it after the prompt")
             << WithScore(kDefaultScores, 5, "") << QByteArray("3")
             << QStringList {prompt,
@@ -258,7 +234,7 @@ void RecordEntryTest::aBadScoreTextAbandonsTheClosing()
     QFETCH(QByteArray, result);
     QFETCH(QStringList, shown);
     QFETCH(QByteArray, nameAfter);
-    Session session(table);
+    EntrySession session(table);
     session.form2.score->SetCaption(result);
 
     for (int attempt = 1; attempt <= 2; ++attempt) {
@@ -267,9 +243,9 @@ void RecordEntryTest::aBadScoreTextAbandonsTheClosing()
 
         QCOMPARE(session.answerer.shown.size(), attempt * shown.size());
         QCOMPARE(session.answerer.shown.mid((attempt - 1) * shown.size()), shown);
-        QCOMPARE(Game().PlayerName, nameAfter);
-        QCOMPARE(Scores(session), table);
-        QCOMPARE(Names(session), kFileNames);
+        QCOMPARE(session.game.PlayerName, nameAfter);
+        QCOMPARE(session.Scores(), table);
+        QCOMPARE(session.Names(), kFileNames);
         QVERIFY(session.form2.isVisible());
         QVERIFY(!session.form2.T->Enabled());
     }
@@ -277,21 +253,21 @@ void RecordEntryTest::aBadScoreTextAbandonsTheClosing()
 
 void RecordEntryTest::aHeldBallIsBackOnItsCellWhenThePromptOpens()
 {
-    Session session(kDefaultScores);
+    EntrySession session(kDefaultScores);
     for (std::uint8_t x = 0; x < kBoardSide; ++x) {
         for (std::uint8_t y = 0; y < kBoardSide; ++y)
             session.form2.SetCell(x, y, x == 2 && y == 3 ? 1 : kEmpty);
     }
-    const QPoint onBall(1 + 35 * 2 + 10, 1 + 35 * 3 + 10);
+    const QPoint onBall = CellOrigin(2, 3) + QPoint(10, 10);
     QTest::mousePress(session.form2.windowHandle(), Qt::LeftButton, {}, onBall);
-    QCOMPARE(Game().Board[CellIndex(2, 3)], kEmpty);
+    QCOMPARE(session.game.Board[CellIndex(2, 3)], kEmpty);
     QCOMPARE(session.form2.cur->Tag(), 1);
 
     ColourCode onCellDuringPrompt = kEmpty;
     int curTagDuringPrompt = -1;
     bool curShownDuringPrompt = true;
     session.answerer.whilePromptOpen = [&] {
-        onCellDuringPrompt = Game().Board[CellIndex(2, 3)];
+        onCellDuringPrompt = session.game.Board[CellIndex(2, 3)];
         curTagDuringPrompt = session.form2.cur->Tag();
         curShownDuringPrompt = session.form2.cur->isVisible();
     };
@@ -304,15 +280,9 @@ void RecordEntryTest::aHeldBallIsBackOnItsCellWhenThePromptOpens()
     QVERIFY(!curShownDuringPrompt);
     BoardCells expected {};
     expected[CellIndex(2, 3)] = 1;
-    QCOMPARE(Game().Board, expected);
+    QCOMPARE(session.game.Board, expected);
 }
 
-int main(int argc, char *argv[])
-{
-    toolkit::Application application(argc, argv, QStringLiteral("Kugelix"));
-    application.setAttribute(Qt::AA_Use96Dpi, true);
-    RecordEntryTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+KUGELIX_TEST_MAIN(RecordEntryTest)
 
 #include "tst_record_entry.moc"

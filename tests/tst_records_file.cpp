@@ -1,6 +1,7 @@
 #include "app/records_file.h"
 
 #include "pipe_io.h"
+#include "records_fixture.h"
 #include "toolkit/error.h"
 
 #include <QDir>
@@ -64,21 +65,10 @@ QByteArray Joined(const QByteArrayList &lines, const QByteArray &lineEnd)
     return bytes;
 }
 
-RecordEntries DefaultTable()
-{
-    const char *scores[] = {"160", "80", "40", "20", "10", "5", "0", "0", "0", "0"};
-    RecordEntries entries;
-    for (int rank = 0; rank < kRecordEntries / 2; ++rank) {
-        entries[2 * rank] = "???";
-        entries[2 * rank + 1] = scores[rank];
-    }
-    return entries;
-}
-
 // A filled table with spaces, 8-bit Cyrillic and one empty name.
 QByteArrayList SampleLines()
 {
-    return {"Anna Berg", "412", "\xC8\xE3\xF0\xEE\xEA",
+    return {"Anna Berg", "412", kPlayerNameCp1251,
             "377",       "",    "201",
             "Zoe",       "150", "Max",
             "99",        "Ida", "42",
@@ -132,7 +122,7 @@ public:
     // Lets the folder be removed even when a failed check left it read-only.
     ~RecordsFolder() { ::chmod(Path().constData(), 0755); }
 
-    bool ok() const { return ok_; }
+    bool IsReady() const { return ok_; }
     QByteArray Path() const { return QFile::encodeName(dir_.path()); }
     QByteArray Path(const QByteArray &name) const { return Path() + '/' + name; }
 
@@ -436,12 +426,12 @@ private slots:
         const QByteArray expected =
                 "???\r\n160\r\n???\r\n80\r\n???\r\n40\r\n???\r\n20\r\n???\r\n10\r\n"
                 "???\r\n5\r\n???\r\n0\r\n???\r\n0\r\n???\r\n0\r\n???\r\n0\r\n";
-        QCOMPARE(SerializeRecords(DefaultTable()), expected);
+        QCOMPARE(SerializeRecords(DefaultEntries()), expected);
 
         RecordsFolder folder;
-        QVERIFY(folder.ok());
+        QVERIFY(folder.IsReady());
         const QByteArray path = folder.Path(kRecordsFileName);
-        SaveRecords(path.constData(), DefaultTable());
+        SaveRecords(path.constData(), DefaultEntries());
         QCOMPARE(ReadFile(path), expected);
         QCOMPARE(FilesBeside(path), QStringList({kRecordsFileName}));
     }
@@ -462,14 +452,14 @@ private slots:
         QFETCH(int, umask);
         QFETCH(int, mode);
         RecordsFolder folder;
-        QVERIFY(folder.ok());
+        QVERIFY(folder.IsReady());
         const QByteArray path = folder.Path(kRecordsFileName);
         if (oldMode != kNoFile) {
             QVERIFY(folder.Write(kRecordsFileName, "old\r\n"));
             QCOMPARE(::chmod(path.constData(), oldMode), 0);
         }
         const UmaskScope mask(umask);
-        SaveRecords(path.constData(), DefaultTable());
+        SaveRecords(path.constData(), DefaultEntries());
         struct stat status
         { };
         QCOMPARE(::stat(path.constData(), &status), 0);
@@ -493,9 +483,9 @@ private slots:
         QFETCH(Fault, fault);
         QFETCH(QString, message);
         const QByteArray oldBytes = SerializeRecords(ToEntries(SampleLines()));
-        const RecordEntries newEntries = DefaultTable();
+        const RecordEntries newEntries = DefaultEntries();
         RecordsFolder folder;
-        QVERIFY(folder.ok());
+        QVERIFY(folder.IsReady());
         QVERIFY(folder.Write(kRecordsFileName, oldBytes));
         const QByteArray records = folder.Path(kRecordsFileName);
 

@@ -1,6 +1,6 @@
 #include "board/Unit2.h"
 #include "board/runs.h"
-#include "game_fixture.h"
+#include "board_fixture.h"
 
 #include <QtTest>
 
@@ -18,6 +18,8 @@ private slots:
 
     void tickScoresEachRunAndShowsTheBonus();
     void bonusWrapsAtTwoHundredFiftySix();
+    void scoreWrapsAtTheThirtyTwoBitEdge_data();
+    void scoreWrapsAtTheThirtyTwoBitEdge();
     void tickEndsTheGameBeforeClearingARunOnTheSameBoard();
 };
 
@@ -121,32 +123,14 @@ void RunsTest::endOfGameNeedsFewerEmptyCellsThanABatch()
     QCOMPARE(NoRoomForBatch(board, std::uint8_t(spawnCount)), over);
 }
 
-class JudgedBoard
-{
-public:
-    JudgedBoard()
-    {
-        Game() = GameState {};
-        form.Timer1->SetEnabled(false);
-    }
-    void Load(const QStringList &rows)
-    {
-        const BoardCells board = BoardFromRows(rows);
-        for (std::uint8_t x = 0; x < kBoardSide; ++x)
-            for (std::uint8_t y = 0; y < kBoardSide; ++y)
-                form.SetCell(x, y, board[CellIndex(x, y)]);
-    }
-    TForm2 form {RecordLabels {}};
-};
-
 void RunsTest::tickScoresEachRunAndShowsTheBonus()
 {
-    JudgedBoard judged;
+    BoardWindow judged;
     judged.form.score->SetCaption("12");
     judged.Load({"", "", "..777777", "..7", "..7", "..7", "..7", ""});
     judged.form.Timer1Timer();
     QCOMPARE(judged.form.score->Caption(), QByteArray("14"));
-    QCOMPARE(Game().Bonus, std::uint8_t(2));
+    QCOMPARE(judged.game.Bonus, std::uint8_t(2));
     QCOMPARE(judged.form.dop_->Caption(), QByteArray("2"));
     for (const auto *image : judged.form.a)
         QVERIFY(image->ShownPicture().IsEmpty());
@@ -154,20 +138,57 @@ void RunsTest::tickScoresEachRunAndShowsTheBonus()
 
 void RunsTest::bonusWrapsAtTwoHundredFiftySix()
 {
-    JudgedBoard judged;
-    Game().Bonus = 254;
+    BoardWindow judged;
+    judged.game.Bonus = 254;
     judged.Load({"111111", "", "", "", "", "", "", ""});
     judged.form.Timer1Timer();
-    QCOMPARE(Game().Bonus, std::uint8_t(0));
+    QCOMPARE(judged.game.Bonus, std::uint8_t(0));
     QCOMPARE(judged.form.dop_->Caption(), QByteArray("0"));
     QCOMPARE(judged.form.score->Caption(), QByteArray("2"));
 }
 
+void RunsTest::scoreWrapsAtTheThirtyTwoBitEdge_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("run");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<QByteArray>("afterASixOnTheNextTick");
+    QTest::newRow("five just below the edge")
+            << QByteArray("2147483646") << "11111" << QByteArray("2147483647")
+            << QByteArray("-2147483647");
+    QTest::newRow("five at the edge") << QByteArray("2147483647") << "11111"
+                                      << QByteArray("-2147483648") << QByteArray("-2147483646");
+    QTest::newRow("eight across the edge")
+            << QByteArray("2147483646") << "11111111" << QByteArray("-2147483646")
+            << QByteArray("-2147483644");
+    QTest::newRow("five from minus one")
+            << QByteArray("-1") << "11111" << QByteArray("0") << QByteArray("2");
+}
+
+// A sum past the edge would leave a caption that no later tick, and no closing,
+// could convert.
+void RunsTest::scoreWrapsAtTheThirtyTwoBitEdge()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QString, run);
+    QFETCH(QByteArray, after);
+    QFETCH(QByteArray, afterASixOnTheNextTick);
+    BoardWindow judged;
+    judged.form.score->SetCaption(before);
+    judged.Load({run, "", "", "", "", "", "", ""});
+    judged.form.Timer1Timer();
+    QCOMPARE(judged.form.score->Caption(), after);
+
+    judged.Load({"", "", "", "", "", "", "", "222222"});
+    judged.form.Timer1Timer();
+    QCOMPARE(judged.form.score->Caption(), afterASixOnTheNextTick);
+}
+
 void RunsTest::tickEndsTheGameBeforeClearingARunOnTheSameBoard()
 {
-    JudgedBoard judged;
-    Game().SpawnCount = 3;
-    Game().GameActive = 1;
+    BoardWindow judged;
+    judged.game.SpawnCount = 3;
+    judged.game.GameActive = 1;
     // Below the run, four colours laid out so that no two neighbours in any direction match.
     QStringList rows {"11111.2."};
     for (int y = 1; y < kBoardSide; ++y) {
@@ -178,11 +199,11 @@ void RunsTest::tickEndsTheGameBeforeClearingARunOnTheSameBoard()
     }
     judged.Load(rows);
     judged.form.Timer1Timer();
-    QCOMPARE(Game().GameActive, std::uint8_t(0));
+    QCOMPARE(judged.game.GameActive, std::uint8_t(0));
     QCOMPARE(judged.form.score->Caption(), QByteArray("1"));
-    QCOMPARE(RowsOf(Game().Board).first(), QString("......2."));
+    QCOMPARE(RowsOf(judged.game.Board).first(), QString("......2."));
     judged.form.Timer1Timer();
-    QCOMPARE(Game().GameActive, std::uint8_t(0));
+    QCOMPARE(judged.game.GameActive, std::uint8_t(0));
 }
 
 QTEST_MAIN(RunsTest)

@@ -1,3 +1,4 @@
+#include "records_fixture.h"
 #include "toolkit/error.h"
 #include "toolkit/form.h"
 #include "toolkit/input_query.h"
@@ -18,6 +19,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 #include <QTest>
 #include <QTimer>
@@ -35,7 +37,6 @@ namespace {
 constexpr int kPlainTextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine;
 const QRgb kWhite = qRgb(255, 255, 255);
 const QRgb kParentColour = qRgb(255, 0, 255);
-const QByteArray kIgrok = "\xC8\xE3\xF0\xEE\xEA";
 
 // The message StrToInt throws for the text; a null string when it returns.
 QString StrToIntError(const QByteArray &text)
@@ -62,13 +63,13 @@ public:
     { }
     ~Cp1251Reference()
     {
-        if (isOpen())
+        if (IsOpen())
             iconv_close(converter_);
     }
     Cp1251Reference(const Cp1251Reference &) = delete;
     Cp1251Reference &operator=(const Cp1251Reference &) = delete;
 
-    bool isOpen() const { return converter_ != iconv_t(-1); }
+    bool IsOpen() const { return converter_ != iconv_t(-1); }
 
     // The character of one byte; a null string for a byte without one.
     QString Decoded(unsigned char byte) const
@@ -206,6 +207,28 @@ Answer AskWith(const QByteArray &defaultText, std::function<void(const QueryBox 
     return answer;
 }
 
+// The family and pixel size a font resolves to on this system.
+QString FontName(const QFont &font)
+{
+    const QFontInfo info(font);
+    return QStringLiteral("%1 %2 px").arg(info.family()).arg(info.pixelSize());
+}
+
+// The runs of rows that hold something other than the background: lines of text.
+int InkBands(const QImage &image, QRgb background)
+{
+    int bands = 0;
+    bool inBand = false;
+    for (int y = 0; y < image.height(); ++y) {
+        bool ink = false;
+        for (int x = 0; x < image.width() && !ink; ++x)
+            ink = image.pixel(x, y) != background;
+        bands += ink && !inBand;
+        inBand = ink;
+    }
+    return bands;
+}
+
 QImage Grabbed(QWidget &widget)
 {
     return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -334,7 +357,7 @@ struct TwoControls
         LogMouse(first, log);
         LogMouse(second, log);
     }
-    QWindow *handle() const { return window.windowHandle(); }
+    QWindow *Handle() const { return window.windowHandle(); }
 
     QWidget window;
     toolkit::PictureControl first;
@@ -379,6 +402,10 @@ private slots:
     void errorBoxText();
     void dispatchShowsTheErrorBox_data();
     void dispatchShowsTheErrorBox();
+    void errorBoxWrapsWithinTheScreen_data();
+    void errorBoxWrapsWithinTheScreen();
+    void boxesUseTheWindowFont_data();
+    void boxesUseTheWindowFont();
 
     void labelDrawsLiteralCharacters_data();
     void labelDrawsLiteralCharacters();
@@ -502,7 +529,7 @@ void ToolkitTest::strToIntRejectsOtherTexts()
 
 void ToolkitTest::strToIntErrorShowsCyrillic()
 {
-    QCOMPARE(StrToIntError(kIgrok), NotAnInteger(QStringLiteral("Игрок")));
+    QCOMPARE(StrToIntError(kPlayerNameCp1251), NotAnInteger(QStringLiteral("Игрок")));
     QCOMPARE(StrToIntError("12\xE0"), NotAnInteger(QStringLiteral("12а")));
 }
 
@@ -520,7 +547,7 @@ void ToolkitTest::cp1251RoundTripsEveryByte()
 void ToolkitTest::cp1251DecodesLikeTheCLibrary()
 {
     const Cp1251Reference reference;
-    QVERIFY(reference.isOpen());
+    QVERIFY(reference.IsOpen());
     for (int byte = 0; byte <= 0xFF; ++byte) {
         if (byte == 0x98)
             continue;
@@ -534,7 +561,7 @@ void ToolkitTest::toCp1251_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("Cyrillic word") << QStringLiteral("Игрок") << kIgrok;
+    QTest::newRow("Cyrillic word") << QStringLiteral("Игрок") << kPlayerNameCp1251;
     QTest::newRow("numero sign and euro") << QStringLiteral("№€") << QByteArray("\xB9\x88");
     QTest::newRow("Chinese") << QStringLiteral("a\u4E2Db") << QByteArray("a?b");
     QTest::newRow("C1 control U+0080") << QStringLiteral("\u0080") << QByteArray("?");
@@ -620,6 +647,88 @@ void ToolkitTest::dispatchShowsTheErrorBox()
 
     QVERIFY(toolkit::Dispatch([&] { done << QStringLiteral("clean"); }));
     QCOMPARE(done.last(), QStringLiteral("clean"));
+}
+
+void ToolkitTest::errorBoxWrapsWithinTheScreen_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("wholeMessageFits");
+    QTest::newRow("short") << QStringLiteral("I/O error 21") << true;
+    QTest::newRow("many words") << QStringLiteral("a few words of text ").repeated(60) << true;
+    QTest::newRow("400 digits") << NotAnInteger(QString(400, QLatin1Char('9'))) << true;
+    QTest::newRow("10 MB of digits") << NotAnInteger(QString(10 << 20, QLatin1Char('7'))) << false;
+}
+
+// A word wider than the screen once ran past the box's edge, cut off, and the box
+// past the screen's edge.
+void ToolkitTest::errorBoxWrapsWithinTheScreen()
+{
+    QFETCH(QString, message);
+    QFETCH(bool, wholeMessageFits);
+    QSize boxSize;
+    QRect screen;
+    QImage text;
+    int textAdvance = 0;
+    WhenModalOpens([&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        if (!box)
+            return;
+        boxSize = box->size();
+        screen = box->screen()->availableGeometry();
+        int iconRight = 0;
+        for (const QLabel *label : box->findChildren<QLabel *>()) {
+            if (label->isVisible() && !label->pixmap().isNull())
+                iconRight = label->geometry().right();
+        }
+        const int buttonsTop = box->button(QMessageBox::Ok)->mapTo(box, QPoint()).y();
+        text = Grabbed(*box).copy(iconRight + 1, 0, box->width() - iconRight - 1, buttonsTop);
+        if (wholeMessageFits)
+            textAdvance = box->fontMetrics().horizontalAdvance(message);
+        box->done(QDialog::Rejected);
+    });
+    toolkit::ShowErrorBox(message);
+
+    QVERIFY2(!boxSize.isEmpty(), "no error box");
+    QVERIFY2(boxSize.width() <= screen.width() && boxSize.height() <= screen.height(),
+             qPrintable(QStringLiteral("box %1 by %2").arg(boxSize.width()).arg(boxSize.height())));
+    const int lines = InkBands(text, text.pixel(text.width() - 1, 0));
+    const int fewestLines = (textAdvance + text.width() - 1) / text.width();
+    QVERIFY2(lines >= fewestLines,
+             qPrintable(QStringLiteral("%1 lines shown, the message needs %2")
+                                .arg(lines)
+                                .arg(fewestLines)));
+}
+
+void ToolkitTest::boxesUseTheWindowFont_data()
+{
+    QTest::addColumn<bool>("prompt");
+    QTest::newRow("name prompt") << true;
+    QTest::newRow("error box") << false;
+}
+
+// The windows' 11-pixel stand-in for the 8-point font, not the system's larger one.
+void ToolkitTest::boxesUseTheWindowFont()
+{
+    QFETCH(bool, prompt);
+    const toolkit::Form form(QStringLiteral("form"), QStringLiteral("Form"), QPoint(10, 10),
+                             QSize(100, 80));
+    QStringList fonts;
+    WhenModalOpens([&fonts](QWidget *modal) {
+        if (!modal)
+            return;
+        fonts << FontName(modal->font());
+        for (const QWidget *child : modal->findChildren<QWidget *>()) {
+            if (child->isVisible())
+                fonts << FontName(child->font());
+        }
+        fonts.removeDuplicates();
+        qobject_cast<QDialog *>(modal)->done(QDialog::Rejected);
+    });
+    if (prompt)
+        toolkit::InputQuery(QStringLiteral("Caption"), QStringLiteral("Prompt"), "text");
+    else
+        toolkit::ShowErrorBox(QStringLiteral("Message"));
+    QCOMPARE(fonts, QStringList {FontName(form.font())});
 }
 
 void ToolkitTest::labelDrawsLiteralCharacters_data()
@@ -933,10 +1042,10 @@ void ToolkitTest::pressCapturesMouseUntilRelease()
     controls.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&controls.window));
 
-    QTest::mousePress(controls.handle(), Qt::LeftButton, {}, kOnFirst);
-    QTest::mouseMove(controls.handle(), QPoint(70, 25));
-    QTest::mouseMove(controls.handle(), QPoint(-6, -4));
-    QTest::mouseRelease(controls.handle(), Qt::LeftButton, {}, QPoint(-6, -4));
+    QTest::mousePress(controls.Handle(), Qt::LeftButton, {}, kOnFirst);
+    QTest::mouseMove(controls.Handle(), QPoint(70, 25));
+    QTest::mouseMove(controls.Handle(), QPoint(-6, -4));
+    QTest::mouseRelease(controls.Handle(), Qt::LeftButton, {}, QPoint(-6, -4));
     QCOMPARE(controls.log,
              (QStringList {
                      QStringLiteral("first down 1 10,15"),
@@ -972,7 +1081,7 @@ void ToolkitTest::cancelledCaptureReleasesAtOnce()
     QCOMPARE(QApplication::activeWindow(), &controls.window);
     const EventCounter deactivations(&controls.window, QEvent::WindowDeactivate);
 
-    QTest::mousePress(controls.handle(), Qt::LeftButton, {}, kOnFirst);
+    QTest::mousePress(controls.Handle(), Qt::LeftButton, {}, kOnFirst);
     QStringList atOnce;
     switch (canceller) {
     case Canceller::ModalOpen: {
@@ -1006,7 +1115,7 @@ void ToolkitTest::cancelledCaptureReleasesAtOnce()
     QCOMPARE(atOnce, cancelled);
 
     QCoreApplication::processEvents();
-    QTest::mouseRelease(controls.handle(), Qt::LeftButton, {}, kOnFirst);
+    QTest::mouseRelease(controls.Handle(), Qt::LeftButton, {}, kOnFirst);
     QCOMPARE(controls.log, cancelled);
 }
 
@@ -1019,7 +1128,7 @@ void ToolkitTest::inputQueryShowsItsBox()
         bool okIsDefault = false;
     } seen;
     const Answer answer = AskWith(
-            kIgrok,
+            kPlayerNameCp1251,
             [&seen](const QueryBox &box) {
                 seen = {box.dialog->objectName(), box.dialog->windowTitle(), box.prompt->text(),
                         box.field->text(),        box.field->selectedText(), box.field->maxLength(),
@@ -1044,7 +1153,7 @@ void ToolkitTest::inputQueryFieldIsNamedByItsPrompt()
     QString fieldName;
     QObject *buddy = nullptr;
     const Answer answer = AskWith(
-            kIgrok,
+            kPlayerNameCp1251,
             [&](const QueryBox &box) {
                 buddy = box.prompt->buddy();
                 fieldName =
@@ -1065,7 +1174,8 @@ void ToolkitTest::inputQueryAnswers_data()
     QTest::addColumn<QByteArray>("answer");
     const QByteArray player = "Player";
     const QByteArray withNoCharacter = "a\x98z";
-    QTest::newRow("OK, default untouched") << kIgrok << QString() << Closing::OkButton << kIgrok;
+    QTest::newRow("OK, default untouched")
+            << kPlayerNameCp1251 << QString() << Closing::OkButton << kPlayerNameCp1251;
     QTest::newRow("OK, edited text in Windows-1251")
             << player << QStringLiteral("Иван №1") << Closing::OkButton
             << QByteArray("\xC8\xE2\xE0\xED \xB9"
@@ -1323,9 +1433,9 @@ void ToolkitTest::handlerErrorsShowTheBox()
     if (source != Source::Timer && source != Source::Show) {
         controls.window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&controls.window));
-        QTest::mousePress(controls.handle(), Qt::LeftButton, {}, kOnFirst);
-        QTest::mouseMove(controls.handle(), QPoint(70, 25));
-        QTest::mouseRelease(controls.handle(), Qt::LeftButton, {}, QPoint(70, 25));
+        QTest::mousePress(controls.Handle(), Qt::LeftButton, {}, kOnFirst);
+        QTest::mouseMove(controls.Handle(), QPoint(70, 25));
+        QTest::mouseRelease(controls.Handle(), Qt::LeftButton, {}, QPoint(70, 25));
     }
     VerifyErrorBox(seen, QStringLiteral("Handler failed."));
 }

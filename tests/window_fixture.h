@@ -1,9 +1,14 @@
 #pragma once
 
-// Fixtures for tests of the windows: a current folder with a records file, and
-// an answerer for the modal dialogs the program opens.
+// Fixtures for tests of the windows: a current folder with a records file, an
+// answerer for the modal dialogs the program opens, one run of the program, and
+// the suites' main.
 
+#include "app/Unit1.h"
 #include "app/records_file.h"
+#include "board/Unit2.h"
+#include "records_fixture.h"
+#include "toolkit/form.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -135,3 +140,42 @@ private:
     Reply reply_ = Reply::Ok;
     QString typed_ = QStringLiteral("Eve");
 };
+
+// One run of the program from its start in a folder of its own, as main makes it:
+// the game state, the main window, loaded and shown, and the hidden board window.
+struct Session
+{
+    explicit Session(const std::optional<QByteArray> &recordsFile = std::nullopt)
+        : folder(recordsFile)
+        , form1(game)
+        , form2(game, form1.Records())
+    {
+        form1.SetBoardWindow(&form2);
+        form1.show();
+    }
+
+    RecordsTable Table() const { return ReadRecordLabels(form1.Records()); }
+
+    Folder folder;
+    ModalAnswerer answerer;
+    GameState game;
+    TForm1 form1;
+    TForm2 form2;
+};
+
+// Runs a suite in the application as the program makes it, titled "Kugelix" for
+// the error box's caption, at the 96 pixels per inch the layout is given in.
+template<class Suite>
+int RunSuite(int argc, char *argv[])
+{
+    toolkit::Application application(argc, argv, QStringLiteral("Kugelix"));
+    application.setAttribute(Qt::AA_Use96Dpi, true);
+    Suite suite;
+    return QTest::qExec(&suite, argc, argv);
+}
+
+#define KUGELIX_TEST_MAIN(Suite) \
+    int main(int argc, char *argv[]) \
+    { \
+        return RunSuite<Suite>(argc, argv); \
+    }

@@ -3,6 +3,9 @@
 // screenshots and from the records file it writes. Mouse capture, modal boxes and
 // the closing of windows by a person only show their faults this way.
 
+#include "board/geometry.h"
+#include "records_fixture.h"
+
 #include <QtTest>
 
 #include <QDeadlineTimer>
@@ -24,15 +27,11 @@ constexpr int kPollMs = 50;
 
 const QString kTitle = QStringLiteral("Kugelix");
 const QString kPromptTitle = QString::fromUtf8("Игрок");
-const char *const kRecordsFileName = "4ts8h3.cdt";
 
 constexpr QSize kMainClient(273, 177);
 constexpr QSize kBoardClient(289, 317);
 constexpr QRect kVeryEasyButton(0, 0, 89, 33);
 
-constexpr int kPitch = 35;
-constexpr int kCellSide = 34;
-constexpr int kBoardSide = 8;
 constexpr int kBoardEnd = 280;
 constexpr int kDots = 35;
 // Points inside a cell image.
@@ -49,8 +48,7 @@ constexpr QRgb kBlack = qRgb(0, 0, 0);
 constexpr QRgb kGrey = qRgb(128, 128, 128);
 
 // The names in Windows-1251 bytes.
-const QByteArray kDefaultNameCp1251 = QByteArray("\xC8\xE3\xF0\xEE\xEA"); // Игрок
-const QByteArray kTypedNameCp1251 = QByteArray("\xC2\xE0\xF1\xFF");       // Вася
+const QByteArray kTypedNameCp1251 = QByteArray("\xC2\xE0\xF1\xFF"); // Вася
 const QString kTypedName = QString::fromUtf8("Вася");
 
 using Entries = QList<QByteArray>;
@@ -118,7 +116,7 @@ std::optional<Window> WithClientSize(const QList<Window> &windows, QSize size)
 // Board geometry, in client coordinates of the board window.
 QRect CellRect(QPoint cell)
 {
-    return QRect(1 + kPitch * cell.x(), 1 + kPitch * cell.y(), kCellSide, kCellSide);
+    return ::CellRect(cell.x(), cell.y());
 }
 
 // The middle of a cell: black in an empty hole, coloured in every ball picture.
@@ -196,7 +194,7 @@ bool DotShown(const QImage &board, int k)
 QList<QPoint> GridPixels()
 {
     QList<QPoint> pixels;
-    for (int line = 0; line <= kBoardEnd; line += kPitch) {
+    for (int line = 0; line <= kBoardEnd; line += kCellPitch) {
         for (int along = 0; along < kBoardEnd; ++along) {
             pixels << QPoint(along, line);
             if (line < kBoardEnd)
@@ -267,6 +265,12 @@ private slots:
     void firstRunSavesDefaultTable();
     void typedNamesEnterTableAndSurviveRestart();
 
+    // The look on a desktop with a window manager.
+    void mainWindowShowsNoBoxesAndTheFrameLineAboveRankOne();
+    void shortErrorBoxShowsItsWholeCaption();
+    void longErrorBoxStaysWithinTheScreen();
+    void namePromptFrameIsCentred();
+
 private:
     struct ToolResult
     {
@@ -298,11 +302,15 @@ private:
 
     std::optional<Window> StartExpectingMainWindow();
     std::optional<Window> OpenBoard(const Window &main);
-    std::optional<Window> StartGame();
+    std::optional<Window> OpenBoardWindow();
     bool CloseBoardAnswering(const Window &board, const QString &typedName);
     bool CloseMainWindow(const Window &main);
 
     bool WriteRecords(const Entries &entries);
+
+    std::optional<QRect> Frame(const Window &window);
+    std::optional<Window> WaitForErrorBox();
+    QImage CaptionInk(const Window &window);
     QByteArray RecordsFile();
 
     QString binary_;
@@ -542,7 +550,7 @@ std::optional<Window> X11EndToEnd::OpenBoard(const Window &main)
 }
 
 // A very easy game, in a folder with a records file so that no box comes first.
-std::optional<Window> X11EndToEnd::StartGame()
+std::optional<Window> X11EndToEnd::OpenBoardWindow()
 {
     if (!WriteRecords(kDefaultTable))
         return std::nullopt;
@@ -661,7 +669,7 @@ void X11EndToEnd::firstStartReportsMissingFileThenDrawsBoard()
 
 void X11EndToEnd::dragLandsBallOnEmptyCell()
 {
-    const auto board = StartGame();
+    const auto board = OpenBoardWindow();
     QVERIFY2(board, "no board window");
     QImage before;
     const bool ready = PollUntil([&] {
@@ -710,7 +718,7 @@ void X11EndToEnd::dragLandsBallOnEmptyCell()
 // edge, the floating ball covers no cell at any of these places.
 void X11EndToEnd::releaseOffBoardPutsBallBack()
 {
-    const auto board = StartGame();
+    const auto board = OpenBoardWindow();
     QVERIFY2(board, "no board window");
     QImage field;
     const bool ready = PollUntil([&] {
@@ -772,7 +780,7 @@ void X11EndToEnd::typedNamesEnterTableAndSurviveRestart()
     }
     QVERIFY2(CloseMainWindow(*main), "the program did not end when its main window was closed");
     Entries expected = kHandMadeTable.mid(0, 16);
-    expected << kDefaultNameCp1251 << "0" << kTypedNameCp1251 << "0";
+    expected << kPlayerNameCp1251 << "0" << kTypedNameCp1251 << "0";
     const QByteArray saved = RecordsFile();
     QCOMPARE(saved, Serialized(expected));
 
@@ -780,6 +788,168 @@ void X11EndToEnd::typedNamesEnterTableAndSurviveRestart()
     QVERIFY2(main, "the saved file does not start the program without a box");
     QVERIFY2(CloseMainWindow(*main), "the program did not end when its main window was closed");
     QCOMPARE(RecordsFile(), saved);
+}
+
+namespace {
+
+const QRect kScreen(0, 0, 1024, 768); // as Xvfb is started
+constexpr QPoint kGroupBoxAt(88, 0);
+constexpr QSize kGroupBoxSize(185, 177);
+constexpr int kRankOneTop = 16;
+
+// The title bar's label lies between the window icon and the three buttons.
+constexpr int kTitleIconRoom = 24;
+constexpr int kTitleButtonsRoom = 64;
+constexpr QRgb kCaptionInk = qRgb(255, 255, 255);
+
+// The caption's white letters in the title bar, cropped to their bounds.
+QImage WhiteInk(const QImage &titleBar)
+{
+    QImage mask(titleBar.size(), QImage::Format_Mono);
+    mask.fill(0);
+    QRect bounds;
+    for (int y = 0; y < titleBar.height(); ++y) {
+        for (int x = 0; x < titleBar.width(); ++x) {
+            if (titleBar.pixel(x, y) == kCaptionInk) {
+                mask.setPixel(x, y, 1);
+                bounds |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return mask.copy(bounds);
+}
+
+} // namespace
+
+// The frame as the window manager reports its extents: left, right, top, bottom.
+std::optional<QRect> X11EndToEnd::Frame(const Window &window)
+{
+    const ToolResult extents =
+            Tool(QStringLiteral("xprop"), {"-id", window.id, "_NET_FRAME_EXTENTS"});
+    const QRegularExpression pattern(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)"));
+    const QRegularExpressionMatch match = pattern.match(QString::fromLatin1(extents.output));
+    if (!match.hasMatch())
+        return std::nullopt;
+    const auto side = [&](int k) { return match.captured(k).toInt(); };
+    return window.client.adjusted(-side(1), -side(3), side(2), side(4));
+}
+
+std::optional<Window> X11EndToEnd::WaitForErrorBox()
+{
+    std::optional<Window> box;
+    PollUntil([&] {
+        for (const Window &window : VisibleWindows(kTitle)) {
+            if (window.dialog)
+                box = window;
+        }
+        return box.has_value();
+    });
+    return box;
+}
+
+// The caption as drawn in the title bar of the focused window.
+QImage X11EndToEnd::CaptionInk(const Window &window)
+{
+    const auto frame = Frame(window);
+    if (!frame || !Focus(window))
+        return QImage();
+    const QRect label(frame->left() + kTitleIconRoom, frame->top(),
+                      frame->width() - kTitleIconRoom - kTitleButtonsRoom,
+                      window.client.top() - frame->top());
+    return WhiteInk(Screenshot().copy(label));
+}
+
+// Records of empty texts: the labels are there but show nothing, so only the
+// frame and the title may differ from the window's colour inside the group box.
+void X11EndToEnd::mainWindowShowsNoBoxesAndTheFrameLineAboveRankOne()
+{
+    QVERIFY(WriteRecords(Entries(20)));
+    const auto main = StartExpectingMainWindow();
+    QVERIFY2(main, "the main window is not the only window at start");
+    QImage box;
+    PollUntil([&] {
+        box = ClientImage(*main).copy(QRect(kGroupBoxAt, kGroupBoxSize));
+        return box.pixel(box.width() - 6, box.height() - 6) != kBlack;
+    });
+
+    const QRgb inside = box.pixel(box.width() / 2, box.height() / 2);
+    const QRect labels(3, kRankOneTop - 2, box.width() - 6, box.height() - kRankOneTop - 2);
+    QList<QPoint> pixels;
+    for (int y = labels.top(); y <= labels.bottom(); ++y) {
+        for (int x = labels.left(); x <= labels.right(); ++x)
+            pixels << QPoint(x, y);
+    }
+    const QString mismatch = FirstMismatch(box, pixels, inside);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(QStringLiteral("inside the group box: ") + mismatch));
+
+    QList<int> lineRows;
+    for (int y = 0; y < kRankOneTop + 13; ++y) {
+        if (box.pixel(box.width() - 6, y) != inside)
+            lineRows << y;
+    }
+    QVERIFY2(!lineRows.isEmpty(), "no top line of the frame");
+    QVERIFY2(lineRows.last() < kRankOneTop,
+             qPrintable(QStringLiteral("the frame line reaches row %1").arg(lineRows.last())));
+}
+
+// With no records file the first window is the box "File not found."; its
+// caption must look as it does over the wide main window.
+void X11EndToEnd::shortErrorBoxShowsItsWholeCaption()
+{
+    QVERIFY(StartProgram());
+    const auto box = WaitForErrorBox();
+    QVERIFY2(box, "no error box at start");
+    const QImage boxCaption = CaptionInk(*box);
+    QVERIFY2(Keys(*box, QStringLiteral("Return")), "the error box does not take the keyboard");
+    const auto main = WaitForWindow(kTitle, kMainClient);
+    QVERIFY2(main, "no main window after the error box");
+    const QImage mainCaption = CaptionInk(*main);
+    QVERIFY2(!mainCaption.isNull() && mainCaption.width() > 20, "no caption on the main window");
+    QCOMPARE(boxCaption, mainCaption);
+}
+
+// A score text of 400 digits in rank 1 fails to convert when the board window closes.
+void X11EndToEnd::longErrorBoxStaysWithinTheScreen()
+{
+    Entries table = kDefaultTable;
+    table[1] = QByteArray(400, '9');
+    QVERIFY(WriteRecords(table));
+    const auto main = StartExpectingMainWindow();
+    QVERIFY2(main, "the main window is not the only window at start");
+    const auto board = OpenBoard(*main);
+    QVERIFY2(board, "no board window");
+    QVERIFY(Keys(*board, QStringLiteral("alt+F4")));
+    const auto box = WaitForErrorBox();
+    QVERIFY2(box, "no error box on closing the board window");
+    const auto frame = Frame(*box);
+    QVERIFY2(frame, "the error box has no frame");
+    QVERIFY2(kScreen.contains(*frame),
+             qPrintable(QStringLiteral("error box frame at %1,%2, %3 by %4")
+                                .arg(frame->x())
+                                .arg(frame->y())
+                                .arg(frame->width())
+                                .arg(frame->height())));
+}
+
+void X11EndToEnd::namePromptFrameIsCentred()
+{
+    const auto board = OpenBoardWindow();
+    QVERIFY2(board, "no board window");
+    QVERIFY(Keys(*board, QStringLiteral("alt+F4")));
+    const auto prompt = WaitForWindow(kPromptTitle);
+    QVERIFY2(prompt, "no name prompt");
+    QPointF offset;
+    const bool centred = PollUntil([&] {
+        const auto window = DescribeWindow(prompt->id);
+        const auto frame = window ? Frame(*window) : std::nullopt;
+        if (!frame)
+            return false;
+        offset = QRectF(*frame).center() - QRectF(kScreen).center();
+        return std::abs(offset.x()) <= 1 && std::abs(offset.y()) <= 1;
+    });
+    QVERIFY2(centred,
+             qPrintable(
+                     QStringLiteral("frame centre off by %1, %2").arg(offset.x()).arg(offset.y())));
 }
 
 QTEST_GUILESS_MAIN(X11EndToEnd)

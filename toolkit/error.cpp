@@ -1,8 +1,5 @@
 #include "toolkit/error.h"
 
-#include <QCoreApplication>
-#include <QMessageBox>
-
 namespace toolkit {
 
 Error::Error(QString message)
@@ -15,14 +12,6 @@ QString ErrorBoxText(const QString &message)
     if (!message.isEmpty() && message.back() > QLatin1Char('.'))
         return message + QLatin1Char('.');
     return message;
-}
-
-void ShowErrorBox(const QString &message)
-{
-    QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(),
-                    ErrorBoxText(message), QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
 }
 
 } // namespace toolkit

@@ -1,6 +1,7 @@
 #include "toolkit/form.h"
 
 #include "toolkit/error.h"
+#include "toolkit/font.h"
 #include "toolkit/label.h"
 
 #include <QAccessibleWidget>
@@ -47,9 +48,7 @@ Form::Form(const QString &name, const QString &caption, const QPoint &position,
 {
     setObjectName(name);
     setWindowTitle(caption);
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(WindowFont());
     move(position);
     resize(clientSize);
 }

@@ -1,14 +1,20 @@
 #include "toolkit/input_query.h"
 
+#include "toolkit/font.h"
 #include "toolkit/text.h"
 
 #include <QDialog>
+#include <QEvent>
+#include <QScreen>
+#include <QWindow>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QValidator>
+#include <optional>
 
 namespace toolkit {
 namespace {
@@ -34,6 +40,55 @@ public:
     }
 };
 
+// Centres a window's frame on its screen. Until the window manager has framed the
+// window only its client area is known, which is centred meanwhile; the frame is
+// centred once its extents are known. Later moves, the user's own, are left alone.
+class FrameCentring : public QObject
+{
+public:
+    explicit FrameCentring(QWidget &window)
+        : QObject(&window)
+        , window_(window)
+    {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Move:
+        case QEvent::WindowActivate:
+        case QEvent::Paint:
+            Centre();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void Centre()
+    {
+        QWindow *handle = window_.windowHandle();
+        if (!handle)
+            return;
+        const QMargins frame = handle->frameMargins();
+        if (centredFor_ == frame)
+            return;
+        centredFor_ = frame;
+        const QRect screen = handle->screen()->geometry();
+        const QSize frameSize = handle->size().grownBy(frame);
+        handle->setPosition(screen.x() + (screen.width() - frameSize.width()) / 2 + frame.left(),
+                            screen.y() + (screen.height() - frameSize.height()) / 2 + frame.top());
+    }
+
+    QWidget &window_;
+    std::optional<QMargins> centredFor_;
+};
+
 QPushButton *AddButton(QHBoxLayout *row, const QString &text, QDialog *dialog, bool accept)
 {
     auto *button = new QPushButton(text, dialog);
@@ -50,6 +105,7 @@ QByteArray InputQuery(const QString &caption, const QString &prompt, const QByte
     QDialog dialog;
     dialog.setObjectName(QStringLiteral("InputQuery"));
     dialog.setWindowTitle(caption);
+    dialog.setFont(WindowFont());
     dialog.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto *layout = new QVBoxLayout(&dialog);
     auto *label = new QLabel(prompt, &dialog);
@@ -71,6 +127,7 @@ QByteArray InputQuery(const QString &caption, const QString &prompt, const QByte
     // A dialog border: the box keeps the size of its contents.
     field->setMinimumWidth(276);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    new FrameCentring(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return defaultText;
     return ToCp1251(field->text());

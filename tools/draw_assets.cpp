@@ -7,6 +7,8 @@
 // Everything is computed in the coordinates of the 1x picture, so the 2x files
 // are the same drawing sampled twice as finely, not an enlargement.
 
+#include "board/geometry.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -19,10 +21,8 @@
 
 namespace {
 
-constexpr int kSquare = 34; // side of one board square, grid excluded
-constexpr int kPitch = 35;  // a grid line and a square
-constexpr int kSquaresPerSide = 8;
-constexpr int kBoardSide = kSquaresPerSide * kPitch + 1;
+constexpr int kSquare = kCellSide; // one board square, grid excluded
+constexpr int kPitch = kCellPitch; // a grid line and a square
 constexpr double kCentre = kSquare / 2.0;
 // The disc touches the middle of each side of its square.
 constexpr double kDiscRadius = kSquare / 2.0;
@@ -174,12 +174,12 @@ QImage DrawSquare(int scale, Colour corner, Shade inside)
 
 QImage DrawBoard(int scale)
 {
-    QImage board(kBoardSide * scale, kBoardSide * scale, QImage::Format_RGB32);
+    QImage board(kBackgroundSide * scale, kBackgroundSide * scale, QImage::Format_RGB32);
     board.fill(ToRgb(kGridColour));
     const QImage hole = DrawSquare(scale, kTeal, HoleAt);
     QPainter painter(&board);
-    for (int row = 0; row < kSquaresPerSide; ++row) {
-        for (int column = 0; column < kSquaresPerSide; ++column)
+    for (int row = 0; row < kBoardSide; ++row) {
+        for (int column = 0; column < kBoardSide; ++column)
             painter.drawImage((1 + kPitch * column) * scale, (1 + kPitch * row) * scale, hole);
     }
     return board;

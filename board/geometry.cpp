@@ -1,10 +1,4 @@
-#include "board/drop.h"
-
-namespace {
-
-constexpr std::int32_t kCellPitch = 35;
-
-} // namespace
+#include "board/geometry.h"
 
 Cell DropCell(std::int32_t px, std::int32_t py, Cell origin)
 {

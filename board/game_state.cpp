@@ -1,7 +1,0 @@
-#include "board/game_state.h"
-
-GameState &Game()
-{
-    static GameState state;
-    return state;
-}

@@ -1,0 +1,12 @@
+#include "toolkit/font.h"
+
+namespace toolkit {
+
+QFont WindowFont()
+{
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(11);
+    return font;
+}
+
+} // namespace toolkit

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QFont>
+
+namespace toolkit {
+
+// The one font of the windows and of the boxes they open: an 11-pixel sans serif,
+// standing in for an 8-point one at 96 pixels per inch.
+QFont WindowFont();
+
+} // namespace toolkit
