@@ -67,4 +67,7 @@ private:
     GameState &game_;
     RecordLabels records_;
     QWidget *countdown_ = nullptr; // what screen readers read for the dots
+    // What screen readers read for each cell image and colour code, made once so
+    // that painting a cell allocates no name.
+    std::array<std::array<QString, 9>, kCellCount> cellNames_;
 };

@@ -16,8 +16,10 @@ void TForm2::PaintCell(std::uint8_t x, std::uint8_t y, ColourCode code)
     const unsigned n = y * kBoardSide + x;
     if (n > 63)
         return;
+    const bool changed = code <= 8 && !(a[n]->ShownPicture() == C[code]->ShownPicture());
     SetCellPicture(*a[n], code);
-    a[n]->setAccessibleName(CellAccessibleName(x, y, code));
+    if (changed)
+        a[n]->setAccessibleName(cellNames_[n][code]);
 }
 
 void TForm2::SetCellPicture(toolkit::PictureControl &image, ColourCode code)

@@ -11,12 +11,19 @@ QString CellImageName(int x, int y)
 
 QString CellAccessibleName(int x, int y, ColourCode code)
 {
-    static constexpr const char *kColourNames[] = {
-            "пусто",     "красный", "желтый", "зеленый",    "синий",
-            "оранжевый", "голубой", "хаки",   "фиолетовый",
+    static constexpr const char16_t *kColourNames[] = {
+            u"пусто",     u"красный", u"желтый", u"зеленый",    u"синий",
+            u"оранжевый", u"голубой", u"хаки",   u"фиолетовый",
     };
-    const char *colour = code < std::size(kColourNames) ? kColourNames[code] : "?";
-    return CellImageName(x, y) + QStringLiteral(": ") + QString::fromUtf8(colour);
+    const QStringView colour(code < std::size(kColourNames) ? kColourNames[code] : u"?");
+    QString name;
+    name.reserve(5 + colour.size());
+    name += QChar(u'a');
+    name += QChar(char16_t(u'1' + y));
+    name += QChar(char16_t(u'1' + x));
+    name += u": ";
+    name += colour;
+    return name;
 }
 
 Cell CellFromImageName(const QString &name)
