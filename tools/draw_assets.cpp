@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the board background, the eight ball pictures and the application icon
 // as PNG files: draw_assets <output-dir>. The board and the balls are written
 // at scale 1 and, as name@2x.png, at scale 2 for dense screens. The icon is
@@ -249,6 +248,7 @@ QByteArray DrawIconSvg()
     constexpr int kCell = kSize / kIconGrid;
     QByteArray svg = QByteArrayLiteral(
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<!-- SPDX-License-Identifier: GPL-3.0-or-later -->\n"
             "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"48\" height=\"48\" "
             "viewBox=\"0 0 48 48\">\n<defs>\n");
     for (const IconBall &ball : kIconBalls) {
