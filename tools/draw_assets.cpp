@@ -240,7 +240,7 @@ QImage DrawIcon(int size)
     return icon;
 }
 
-// The same drawing as a scalable picture, on the 48-pixel grid of the design's
+// The same drawing as a scalable picture, on the 48-pixel grid of the program's
 // icon: strokes one unit wide, each ball a radial gradient with the same stops.
 QByteArray DrawIconSvg()
 {
