@@ -2,39 +2,53 @@
 # Both first install the Debian packages that are missing.
 
 BUILD_DIR ?= build
+PACKAGE_DIR ?= build-package
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 # WERROR=ON turns compiler warnings into errors, as the CI build does.
 WERROR ?= OFF
 FUZZ_SECONDS ?= 600
 
-# Build tools and libraries, the font the windows use, what the tests that drive
-# the real program in an X server need, and the desktop-entry validators.
-PACKAGES := cmake g++ make qt6-base-dev libgl-dev fonts-liberation2 \
+# What the game needs to build and to run: build tools, Qt, the font the windows
+# use, and Qt's Wayland platform plugin for sessions without X.
+GAME_PACKAGES := cmake g++ make qt6-base-dev libgl-dev fonts-liberation2 qt6-wayland
+# What the tests need besides: an X server, a window manager and tools to drive
+# and photograph the real program, the desktop-entry validators, and AT-SPI with
+# a session bus for the screen-reader test.
+TEST_PACKAGES := $(GAME_PACKAGES) \
             xvfb xauth xdotool openbox x11-utils x11-apps imagemagick util-linux \
-            desktop-file-utils appstream clang-format
+            desktop-file-utils appstream clang-format \
+            at-spi2-core python3-pyatspi dbus-daemon
 BENCH_PACKAGES := libbenchmark-dev valgrind
 ROBUST_PACKAGES := clang libclang-rt-14-dev
 PACKAGE_PACKAGES := dpkg-dev file
+PACKAGE_TEST_PACKAGES := lintian debootstrap
 
 .PHONY: all deps build run test assets bench fuzz check-robust install package package-test clean
 
 all: build
 
 deps:
-	@./tools/install-deps.sh $(PACKAGES)
+	@./tools/install-deps.sh $(TEST_PACKAGES)
 
 $(BUILD_DIR)/CMakeCache.txt:
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 build: deps $(BUILD_DIR)/CMakeCache.txt
-	cmake -S . -B $(BUILD_DIR) -DKUGELIX_WERROR=$(WERROR) >/dev/null
+	cmake -S . -B $(BUILD_DIR) -DKUGELIX_WERROR=$(WERROR) -DBUILD_TESTING=ON >/dev/null
 	cmake --build $(BUILD_DIR) --parallel $(JOBS)
 
-run: build
+# Asks for a display before installing or building anything, then installs and
+# builds only the game. A first configuration leaves the tests out, as their
+# tools are not installed; make test turns them on.
+run:
 	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
 	  echo "make run needs a graphical display: neither DISPLAY nor WAYLAND_DISPLAY is set." >&2; \
 	  exit 1; \
 	fi
+	@./tools/install-deps.sh $(GAME_PACKAGES)
+	@[ -f $(BUILD_DIR)/CMakeCache.txt ] || \
+	  cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
+	cmake --build $(BUILD_DIR) --parallel $(JOBS) --target kugelix
 	./$(BUILD_DIR)/kugelix
 
 test: build
@@ -68,13 +82,16 @@ check-robust: deps
 install: build
 	cmake --install $(BUILD_DIR)
 
-package: build
-	@./tools/install-deps.sh $(PACKAGE_PACKAGES)
-	cd $(BUILD_DIR) && cpack -G DEB
+# The Debian package, built afresh in its own folder with Debian's hardening flags.
+package:
+	@./tools/install-deps.sh $(GAME_PACKAGES) $(PACKAGE_PACKAGES)
+	JOBS=$(JOBS) ./packaging/build-package.sh $(PACKAGE_DIR) $(PACKAGE_CMAKE_ARGS)
 
-# Installs the package into a fresh Debian chroot and starts the game there.
+# Lintian, a second build that must give the same package byte for byte, and an
+# installation into a fresh Debian chroot where the game is started.
 package-test: package
-	./packaging/test-package.sh $(BUILD_DIR)
+	@./tools/install-deps.sh $(PACKAGE_TEST_PACKAGES)
+	JOBS=$(JOBS) ./packaging/test-package.sh $(PACKAGE_DIR) $(PACKAGE_CMAKE_ARGS)
 
 clean:
-	rm -rf $(BUILD_DIR) build-bench build-fuzz build-sanitize
+	rm -rf $(BUILD_DIR) $(PACKAGE_DIR) $(PACKAGE_DIR)-again build-bench build-fuzz build-sanitize

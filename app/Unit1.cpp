@@ -3,6 +3,7 @@
 #include "app/records_file.h"
 #include "board/Unit2.h"
 #include "toolkit/error.h"
+#include "toolkit/push_button.h"
 #include "toolkit/text.h"
 
 namespace {
@@ -56,7 +57,7 @@ void TForm1::CreateButtons()
                                                       &TForm1::Button5Click};
     for (int k = 1; k <= 5; ++k) {
         const ButtonLayout &layout = kButtons[k - 1];
-        auto *button = new QPushButton(QString::fromUtf8(layout.caption), this);
+        auto *button = new toolkit::PushButton(QString::fromUtf8(layout.caption), this);
         button->setObjectName(QStringLiteral("Button%1").arg(k));
         button->setGeometry(0, layout.top, 89, layout.height);
         connect(button, &QPushButton::clicked, this,

@@ -20,6 +20,8 @@ int main(int argc, char *argv[])
     std::signal(SIGXFSZ, SIG_IGN);
     toolkit::Application application(argc, argv, QStringLiteral("Kugelix"));
     LoadAppResources();
+    // The Wayland app id: the desktop entry's name, so a task bar finds its entry and icon.
+    application.setDesktopFileName(QStringLiteral("io.github.kugelix.Kugelix"));
     application.setWindowIcon(QIcon(QStringLiteral(":/assets/icon48.png")));
     // Made above both windows: the records load sets PlayerName before the board window exists.
     GameState game;

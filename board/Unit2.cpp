@@ -1,6 +1,7 @@
 #include "board/Unit2.h"
 
 #include "board/cells.h"
+#include "board/countdown.h"
 #include "board/geometry.h"
 #include "board/pictures.h"
 #include "toolkit/text.h"
@@ -56,10 +57,18 @@ void TForm2::CreateBoardControls()
         if (k < int(S.size()))
             S[k - 1]->setMask(QRegion(0, 0, 9, 8));
     }
+    countdown_ = new QWidget(this);
+    countdown_->setObjectName(QStringLiteral("Countdown"));
+    countdown_->setGeometry(280, 0, 9, 8 * (kCountdownDots - 1) + 9);
+    countdown_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ShowSecondsLeft(SecondsLeft(0));
     for (int y = 0; y < kBoardSide; ++y) {
         for (int x = 0; x < kBoardSide; ++x) {
             auto *image = new toolkit::PictureControl(this, CellImageName(x, y), CellRect(x, y));
             image->SetTransparent(true);
+            for (ColourCode code = 0; code <= 8; ++code)
+                cellNames_[ImageNumber(x, y)][code] = CellAccessibleName(x, y, code);
+            image->setAccessibleName(cellNames_[ImageNumber(x, y)][kEmpty]);
             image->OnMouseDown = [this](auto &sender, auto button, auto shift, int px, int py) {
                 a11MouseDown(sender, button, shift, px, py);
             };

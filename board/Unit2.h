@@ -54,6 +54,7 @@ public:
     toolkit::PictureControl *CellImage(unsigned n) const;
 
     void ShowCountdownDot(std::uint8_t k, bool visible);
+    void ShowSecondsLeft(int seconds);
     std::int64_t RecordScore(std::uint8_t index) const;
 
 private:
@@ -69,6 +70,10 @@ private:
 
     GameState &game_;
     RecordLabels records_;
+    QWidget *countdown_ = nullptr; // what screen readers read for the dots
+    // What screen readers read for each cell image and colour code, made once so
+    // that painting a cell allocates no name.
+    std::array<std::array<QString, 9>, kCellCount> cellNames_;
     // The inputs as the judge last judged them before it slept: debug builds check
     // that they stay so, that is, that no write gets past the setters that wake it.
     JudgedInputs::Values asleepOn_;

@@ -1,5 +1,7 @@
 #include "board/Unit2.h"
 
+#include "board/cells.h"
+
 void TForm2::SetCell(std::uint8_t x, std::uint8_t y, ColourCode code)
 {
     // No caller passes a cell off the board; such a store would land outside it.
@@ -14,7 +16,10 @@ void TForm2::PaintCell(std::uint8_t x, std::uint8_t y, ColourCode code)
     const unsigned n = y * kBoardSide + x;
     if (n > 63)
         return;
+    const bool changed = code <= 8 && !(a[n]->ShownPicture() == C[code]->ShownPicture());
     SetCellPicture(*a[n], code);
+    if (changed)
+        a[n]->setAccessibleName(cellNames_[n][code]);
 }
 
 void TForm2::SetCellPicture(toolkit::PictureControl &image, ColourCode code)

@@ -12,8 +12,18 @@ void TForm2::TTimer()
     }
     for (std::uint8_t k = 1; k <= kCountdownDots; ++k)
         ShowCountdownDot(k, tick.shownStep < k);
+    ShowSecondsLeft(SecondsLeft(tick.shownStep));
     if (tick.placeBatch)
         SpawnBalls(game_, *this);
+}
+
+// The dots are drawn only; screen readers read the seconds from a control of its
+// own that covers them, draws nothing and takes no mouse events.
+void TForm2::ShowSecondsLeft(int seconds)
+{
+    const QString name = QString::fromUtf8("Осталось секунд: %1").arg(seconds);
+    if (name != countdown_->accessibleName())
+        countdown_->setAccessibleName(name);
 }
 
 void TForm2::ShowCountdownDot(std::uint8_t k, bool visible)

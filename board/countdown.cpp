@@ -1,5 +1,12 @@
 #include "board/countdown.h"
 
+int SecondsLeft(std::uint8_t shownStep)
+{
+    constexpr int kTicksPerRound = kCountdownDots + 1;
+    constexpr int kTicksPerSecond = 2;
+    return (kTicksPerRound - shownStep + kTicksPerSecond - 1) / kTicksPerSecond;
+}
+
 CountdownTick AdvanceCountdown(GameState &state)
 {
     CountdownTick tick;

@@ -18,3 +18,7 @@ struct CountdownTick
 // point spent or a batch of balls due. The dots show the step the tick began with,
 // so they lag one tick behind.
 CountdownTick AdvanceCountdown(GameState &state);
+
+// The whole seconds, rounded up, until the countdown runs out, as the dots show
+// it after a tick that began at the given step: 18 with all dots shown, 1 with none.
+int SecondsLeft(std::uint8_t shownStep);

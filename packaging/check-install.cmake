@@ -1,7 +1,7 @@
 # Installs the build into a staging folder, as a package would (prefix /usr under
 # DESTDIR), and checks that exactly the expected files land there with the
 # project's contents, and that the installed metainfo finds its desktop entry.
-# Arguments: BUILD_DIR, STAGE_DIR, SOURCE_DIR, APP_ID.
+# Arguments: BUILD_DIR, STAGE_DIR, SOURCE_DIR, APP_ID, ICON_SIZES.
 
 file(REMOVE_RECURSE ${STAGE_DIR})
 set(ENV{DESTDIR} ${STAGE_DIR})
@@ -9,13 +9,19 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix /usr
                 OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
 
 # Installed file, relative to the staging folder, and the source it must equal.
+set(hicolor usr/share/icons/hicolor)
 set(expected
   usr/share/applications/${APP_ID}.desktop ${SOURCE_DIR}/packaging/${APP_ID}.desktop
-  usr/share/icons/hicolor/128x128/apps/kugelix.png ${SOURCE_DIR}/assets/icon128.png
-  usr/share/icons/hicolor/48x48/apps/kugelix.png ${SOURCE_DIR}/assets/icon48.png
-  usr/share/metainfo/${APP_ID}.metainfo.xml ${SOURCE_DIR}/packaging/${APP_ID}.metainfo.xml)
+  usr/share/metainfo/${APP_ID}.metainfo.xml ${SOURCE_DIR}/packaging/${APP_ID}.metainfo.xml
+  ${hicolor}/scalable/apps/kugelix.svg ${SOURCE_DIR}/assets/icon.svg
+  usr/share/lintian/overrides/kugelix ${SOURCE_DIR}/packaging/lintian-overrides)
+foreach(size ${ICON_SIZES})
+  list(APPEND expected ${hicolor}/${size}x${size}/apps/kugelix.png ${SOURCE_DIR}/assets/icon${size}.png)
+endforeach()
 
-set(expected_names usr/bin/kugelix)
+# Made by the build.
+set(expected_names usr/games/kugelix usr/share/man/man6/kugelix.6.gz
+    usr/share/doc/kugelix/copyright usr/share/doc/kugelix/changelog.gz)
 while(expected)
   list(POP_FRONT expected installed source)
   list(APPEND expected_names ${installed})
@@ -33,9 +39,9 @@ if(NOT found STREQUAL expected_names)
   message(FATAL_ERROR "installed files:\n  ${found}\nexpected:\n  ${expected_names}")
 endif()
 
-execute_process(COMMAND test -x ${STAGE_DIR}/usr/bin/kugelix RESULT_VARIABLE not_executable)
+execute_process(COMMAND test -x ${STAGE_DIR}/usr/games/kugelix RESULT_VARIABLE not_executable)
 if(not_executable)
-  message(FATAL_ERROR "usr/bin/kugelix is not executable")
+  message(FATAL_ERROR "usr/games/kugelix is not executable")
 endif()
 
 execute_process(COMMAND appstreamcli validate-tree --no-net --strict ${STAGE_DIR}

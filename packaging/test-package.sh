@@ -1,14 +1,17 @@
 #!/bin/sh
-# Tests the Debian package made by `make package` on a fresh minimal Debian:
-# bootstraps a chroot under /tmp, installs the package there with apt-get
-# (without recommended packages, so its own Depends must suffice), checks that
-# the program's libraries and the X11 platform plugin resolve, then starts it
-# from its desktop entry in the home folder under Xvfb with openbox, twice:
-# the first start finds no records file and reports it, the closing of the
-# main window saves the table to the home folder, and the second start reads
-# it back without a report. The chroot is removed at the end.
+# Tests the Debian package made by `make package`. First lintian, pedantic, must
+# find no error and no warning. Then a second build of the same source must give
+# the same package byte for byte. Then, on a fresh minimal Debian: bootstraps a
+# chroot under /tmp, installs the package there with apt-get (without recommended
+# packages, so its own Depends must suffice), checks that the program's
+# libraries and the X11 platform plugin resolve, then starts it as a user would,
+# from its desktop entry in a user's home folder with the user's PATH, under
+# Xvfb with openbox, twice: the first start finds no records file and reports
+# it, the closing of the main window saves the table to the home folder, and the
+# second start reads it back without a report. The chroot is removed at the end.
 #
-# Usage (as root): packaging/test-package.sh [BUILD_DIR]
+# Usage (as root): packaging/test-package.sh [BUILD_DIR [CMAKE_ARGUMENTS...]]
+# CMAKE_ARGUMENTS are those the package was built with (see build-package.sh).
 # The Debian mirror is the one apt uses on this machine; MIRROR overrides it.
 set -eu
 
@@ -17,6 +20,7 @@ WINDOW_WAIT_SECONDS=30
 MAIN_WINDOW_SIZE=273x177
 RECORDS_FILE=4ts8h3.cdt
 DESKTOP_FILE=/usr/share/applications/io.github.kugelix.Kugelix.desktop
+PLAYER=player
 
 fail() {
     echo "test-package: $*" >&2
@@ -61,6 +65,8 @@ cleanup_chroot() {
 
 make_chroot() {
     ROOT=$(mktemp -d /tmp/kugelix-chroot.XXXXXX)
+    # The chroot's root folder: readable by the user who plays inside it.
+    chmod 755 "$ROOT"
     trap cleanup_chroot EXIT
     trap 'exit 1' INT TERM
     echo "== debootstrap $SUITE from $1 into $ROOT"
@@ -73,11 +79,34 @@ make_chroot() {
     mount -t proc proc "$ROOT/proc"
 }
 
+run_lintian() {
+    echo "== lintian -EvIL +pedantic $1"
+    lintian -EvIL +pedantic --fail-on error,warning "$1" || fail "lintian found errors or warnings"
+}
+
+# Builds the package again in a folder of its own, with the first build's CMake
+# arguments, and compares.
+check_reproducible() {
+    again="$1-again"
+    package=$2
+    shift 2
+    echo "== second build in $again"
+    "$(dirname "$0")/build-package.sh" "$again" "$@" >"$again.log" 2>&1 ||
+        { tail -n 20 "$again.log" >&2; fail "the second build failed"; }
+    rm -f "$again.log"
+    cmp "$package" "$again/$(basename "$package")" ||
+        fail "two builds of one source give different packages"
+    echo "the two builds are identical: $(sha256sum "$package" | cut -d ' ' -f 1)"
+}
+
 on_host() {
     [ "$(id -u)" -eq 0 ] || fail "must run as root (debootstrap and chroot)"
-    set -- "${1:-build}"/kugelix_*.deb
-    [ -f "$1" ] || fail "no package: run make package first"
-    package=$1
+    build_dir=${1:-build-package}
+    [ $# -eq 0 ] || shift
+    for package in "$build_dir"/kugelix_*.deb; do :; done
+    [ -f "$package" ] || fail "no package: run make package first"
+    run_lintian "$package"
+    check_reproducible "$build_dir" "$package" "$@"
     if ! command -v debootstrap >/dev/null; then
         DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends debootstrap
     fi
@@ -98,7 +127,8 @@ install_package() {
     dpkg -s kugelix | grep '^Depends:'
     for file in "$DESKTOP_FILE" /usr/share/metainfo/io.github.kugelix.Kugelix.metainfo.xml \
                 /usr/share/icons/hicolor/48x48/apps/kugelix.png \
-                /usr/share/icons/hicolor/128x128/apps/kugelix.png; do
+                /usr/share/icons/hicolor/scalable/apps/kugelix.svg \
+                /usr/share/man/man6/kugelix.6.gz /usr/share/doc/kugelix/copyright; do
         [ -f "$file" ] || fail "the package installed no $file"
     done
 }
@@ -106,7 +136,7 @@ install_package() {
 check_libraries() {
     echo "== libraries of the program and of the X11 platform plugin"
     plugin=$(dpkg -L libqt6gui6 | grep '/libqxcb\.so$')
-    if ldd /usr/bin/kugelix "$plugin" | grep 'not found'; then fail "unresolved libraries"; fi
+    if ldd /usr/games/kugelix "$plugin" | grep 'not found'; then fail "unresolved libraries"; fi
     fc-list | grep -q 'Liberation Sans' || fail "Liberation Sans is not installed"
 }
 
@@ -126,7 +156,10 @@ wm_ready() { xdotool get_num_desktops >/dev/null 2>&1; }
 start_display() {
     echo "== Xvfb and openbox"
     apt-get install -y -q --no-install-recommends xvfb xauth xdotool openbox >/dev/null
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -nolisten local \
+    # Listening on the abstract socket too, which the host's X servers share with
+    # the chroot, it takes a display number that none of them has, and its
+    # clients cannot reach another server by that number.
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp \
         3>/tmp/display 2>/tmp/xvfb.log &
     xvfb=$!
     trap 'kill $xvfb 2>/dev/null || true' EXIT
@@ -139,10 +172,11 @@ start_display() {
     poll wm_ready || fail "openbox did not start"
 }
 
-# As a desktop menu starts it: the entry's Exec line, in the home folder.
+# As a desktop menu starts it: the entry's Exec line, run by a user in the home
+# folder with the PATH a login gives (which holds /usr/games; root's does not).
 start_game() {
     command=$(sed -n 's/^Exec=//p' "$DESKTOP_FILE")
-    (cd "$HOME" && exec $command >>/tmp/kugelix.log 2>&1) &
+    su --login "$PLAYER" --command "DISPLAY=$DISPLAY exec $command" >>/tmp/kugelix.log 2>&1 &
     game=$!
 }
 
@@ -173,14 +207,16 @@ close_and_wait() {
 }
 
 inside() {
-    export DEBIAN_FRONTEND=noninteractive HOME=/root
+    export DEBIAN_FRONTEND=noninteractive
     cd /tmp
     install_package "$1"
     check_libraries
     start_display
+    useradd --create-home "$PLAYER"
+    home=/home/$PLAYER
 
     echo "== first start: no records file, then the table saved in the home folder"
-    rm -f "$HOME/$RECORDS_FILE"
+    rm -f "$home/$RECORDS_FILE"
     start_game
     poll any_window || fail "no Kugelix window: $(cat /tmp/kugelix.log)"
     [ "$(window_size "$found")" != "$MAIN_WINDOW_SIZE" ] || fail "no report of the missing file"
@@ -189,9 +225,9 @@ inside() {
     poll main_window || fail "no main window after the report: $(cat /tmp/kugelix.log)"
     echo "main window $found: $MAIN_WINDOW_SIZE"
     close_and_wait "$found"
-    lines=$(wc -l <"$HOME/$RECORDS_FILE")
-    [ "$lines" -eq 20 ] || fail "$HOME/$RECORDS_FILE has $lines lines, not 20"
-    echo "records file saved: $HOME/$RECORDS_FILE, $lines lines"
+    lines=$(wc -l <"$home/$RECORDS_FILE")
+    [ "$lines" -eq 20 ] || fail "$home/$RECORDS_FILE has $lines lines, not 20"
+    echo "records file saved: $home/$RECORDS_FILE, $lines lines"
 
     echo "== second start: the table read back, the main window first"
     start_game
@@ -204,5 +240,5 @@ inside() {
 if [ "${1:-}" = "--inside" ]; then
     inside "$2"
 else
-    on_host "${1:-}"
+    on_host "$@"
 fi

@@ -2,6 +2,7 @@
 #include "board/cells.h"
 #include "board_fixture.h"
 
+#include <QAccessible>
 #include <QtTest>
 
 // The board window's controls and geometry, the cell numbering, the four cell
@@ -19,6 +20,8 @@ private slots:
     void cellNumbering();
     void setCellStoresAndPaintCellOnlyShows();
     void codesAboveEightAndCellsOffTheBoardChangeNothing();
+    void cellsTellScreenReadersTheirColour_data();
+    void cellsTellScreenReadersTheirColour();
     void showRunsTheNewGameOnlyFromHidden();
     void drawsBallsOverTheBackgroundWithTealCorners();
     void floatingBallIsDrawnAboveTheCells();
@@ -166,6 +169,44 @@ void BoardWindowTest::codesAboveEightAndCellsOffTheBoardChangeNothing()
     QCOMPARE(board_->game.Board(), before.board);
     QCOMPARE(board_->game.Level, levelBefore);
     QCOMPARE(board_->game.Bonus(), before.bonus);
+}
+
+void BoardWindowTest::cellsTellScreenReadersTheirColour_data()
+{
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("y");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("name");
+    const char *const colours[] = {"красный",   "желтый",  "зеленый", "синий",
+                                   "оранжевый", "голубой", "хаки",    "фиолетовый"};
+    for (int code = 1; code <= 8; ++code) {
+        QTest::addRow("code %d", code)
+                << 2 << 5 << code
+                << QString::fromUtf8("a63: %1").arg(QString::fromUtf8(colours[code - 1]));
+    }
+    QTest::newRow("top left") << 0 << 0 << 1 << QString::fromUtf8("a11: красный");
+    QTest::newRow("bottom right") << 7 << 7 << 8 << QString::fromUtf8("a88: фиолетовый");
+    QTest::newRow("top right emptied") << 7 << 0 << 0 << QString::fromUtf8("a18: пусто");
+}
+
+// A cell's accessible name follows every painting of it, and emptying it again
+// says so; every cell starts empty.
+void BoardWindowTest::cellsTellScreenReadersTheirColour()
+{
+    QFETCH(int, x);
+    QFETCH(int, y);
+    QFETCH(int, code);
+    QFETCH(QString, name);
+    toolkit::PictureControl &cell = *form_->CellImage(ImageNumber(x, y));
+    const auto accessibleName = [&cell] {
+        return QAccessible::queryAccessibleInterface(&cell)->text(QAccessible::Name);
+    };
+    QCOMPARE(accessibleName(), CellImageName(x, y) + QString::fromUtf8(": пусто"));
+    form_->SetCell(std::uint8_t(x), std::uint8_t(y), ColourCode(code ? code : 3));
+    form_->SetCell(std::uint8_t(x), std::uint8_t(y), ColourCode(code));
+    QCOMPARE(accessibleName(), name);
+    form_->PaintCell(std::uint8_t(x), std::uint8_t(y), kEmpty);
+    QCOMPARE(accessibleName(), CellImageName(x, y) + QString::fromUtf8(": пусто"));
 }
 
 void BoardWindowTest::showRunsTheNewGameOnlyFromHidden()

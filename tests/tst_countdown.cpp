@@ -4,6 +4,7 @@
 #include "board_fixture.h"
 #include "timing_fixture.h"
 
+#include <QAccessible>
 #include <QtTest>
 
 #include <vector>
@@ -18,6 +19,8 @@ private slots:
     void advancesOneStepPerTick();
     void dotsShowTheStepTheTickBeganWith_data();
     void dotsShowTheStepTheTickBeganWith();
+    void screenReadersHearTheSecondsTheDotsShow_data();
+    void screenReadersHearTheSecondsTheDotsShow();
     void runningOutPlacesAFullBatch();
     void stopsItselfOnItsFirstTickOnceTheGameIsOver();
     void aNewGameGoesOnFromThePreviousStep_data();
@@ -104,6 +107,37 @@ void CountdownTest::dotsShowTheStepTheTickBeganWith()
     board.game.CountdownStep = std::uint8_t(step);
     board.form.TTimer();
     QVERIFY(board.DotsFrom(firstVisibleDot));
+}
+
+void CountdownTest::screenReadersHearTheSecondsTheDotsShow_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::addColumn<QString>("name");
+    const QString left = QString::fromUtf8("Осталось секунд: %1");
+    QTest::newRow("step 0: all 35 dots, 18 s") << 0 << left.arg(18);
+    QTest::newRow("step 1: 34 dots, 17.5 s") << 1 << left.arg(18);
+    QTest::newRow("step 2: 33 dots, 17 s") << 2 << left.arg(17);
+    QTest::newRow("step 34: 1 dot, 1 s") << 34 << left.arg(1);
+    QTest::newRow("step 35: no dot, 0.5 s") << 35 << left.arg(1);
+}
+
+// The dots are only drawn; the control over them carries the seconds left, as
+// the dots show them after the tick, rounded up.
+void CountdownTest::screenReadersHearTheSecondsTheDotsShow()
+{
+    QFETCH(int, step);
+    QFETCH(QString, name);
+    CountingBoard board;
+    auto *countdown = board.form.findChild<QWidget *>(QStringLiteral("Countdown"));
+    QVERIFY(countdown);
+    const auto accessibleName = [countdown] {
+        return QAccessible::queryAccessibleInterface(countdown)->text(QAccessible::Name);
+    };
+    QCOMPARE(accessibleName(), QString::fromUtf8("Осталось секунд: 18"));
+    QVERIFY(countdown->testAttribute(Qt::WA_TransparentForMouseEvents));
+    board.game.CountdownStep = std::uint8_t(step);
+    board.form.TTimer();
+    QCOMPARE(accessibleName(), name);
 }
 
 void CountdownTest::runningOutPlacesAFullBatch()

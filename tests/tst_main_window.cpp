@@ -5,6 +5,7 @@
 #include "toolkit/form.h"
 #include "window_fixture.h"
 
+#include <QAccessible>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -141,6 +142,9 @@ private slots:
     void anUnreadFileIsKeptBesideTheNewTable_data();
     void anUnreadFileIsKeptBesideTheNewTable();
     void aDifficultyButtonStartsAGameOnlyFromHidden();
+    void returnOrEnterOnAFocusedDifficultyButtonStartsAGame_data();
+    void returnOrEnterOnAFocusedDifficultyButtonStartsAGame();
+    void screenReadersReadEveryLabelAsShown();
     // Last: a successful save ends the program, once per process.
     void closingSavesAndOnlyThenEndsTheProgram();
 };
@@ -427,6 +431,56 @@ void MainWindowTest::aDifficultyButtonStartsAGameOnlyFromHidden()
     QCOMPARE(session.game.SpawnCount(), std::uint8_t(2));
     QCOMPARE(session.form2.score->Caption(), QByteArray("37"));
     QCOMPARE(session.answerer.shown, QStringList {QStringLiteral("error Kugelix: File not found.")});
+}
+
+void MainWindowTest::returnOrEnterOnAFocusedDifficultyButtonStartsAGame_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+}
+
+void MainWindowTest::returnOrEnterOnAFocusedDifficultyButtonStartsAGame()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    MainWindowSession session;
+    session.form1.show();
+    QVERIFY(QTest::qWaitForWindowActive(&session.form1));
+    session.Button(4)->setFocus();
+    QTest::keyClick(session.Button(4), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(session.game.Level, std::uint8_t(3));
+    QVERIFY(session.form2.isVisible());
+}
+
+// Both windows are read as windows, and each of their labels as static text named
+// by what it shows; the table's labels are not all named after their group box.
+void MainWindowTest::screenReadersReadEveryLabelAsShown()
+{
+    MainWindowSession session;
+    session.NameLabel(2)->SetCaption("A&&B");
+    QList<std::pair<toolkit::Label *, QString>> expected = {
+            {session.NameLabel(2), QStringLiteral("A&B")},
+            {session.form2.score, QStringLiteral("0")},
+            {session.form2.dop_, QStringLiteral("0")},
+            {session.form2.Label1, Utf8("Ваш счет:")},
+            {session.form2.Label2, Utf8("Бонус")},
+    };
+    for (int rank = 1; rank <= kRanks; ++rank) {
+        if (rank != 2)
+            expected.append({session.NameLabel(rank), QStringLiteral("???")});
+        expected.append({session.ScoreLabel(rank), QString::fromLatin1(kDefaultScores[rank - 1])});
+    }
+    for (QWidget *form :
+         {static_cast<QWidget *>(&session.form1), static_cast<QWidget *>(&session.form2)})
+        QCOMPARE(QAccessible::queryAccessibleInterface(form)->role(), QAccessible::Window);
+    for (const auto &[label, name] : expected) {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(label);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->role(), QAccessible::StaticText);
+        QCOMPARE(accessible->text(QAccessible::Name), name);
+    }
 }
 
 // A records file that is a folder with something in it cannot be replaced, not

@@ -4,7 +4,9 @@
 
 #include "board/geometry.h"
 
+#include <QFile>
 #include <QImage>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 #include "keyed_drawing.h"
@@ -137,6 +139,7 @@ private slots:
     void sphereIsShadedFromTheCoreToTheFullColour();
     void iconIsABlueFieldCutByWhiteStrokes_data();
     void iconIsABlueFieldCutByWhiteStrokes();
+    void scalableIconIsTheSameDrawing();
 };
 
 void PicturesTest::initTestCase()
@@ -354,15 +357,15 @@ void PicturesTest::sphereIsShadedFromTheCoreToTheFullColour()
 void PicturesTest::iconIsABlueFieldCutByWhiteStrokes_data()
 {
     QTest::addColumn<int>("size");
-    QTest::newRow("48") << 48;
-    QTest::newRow("128") << 128;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        QTest::addRow("%d", size) << size;
 }
 
 // Five strokes each way cut the field into 6 by 6 squares; the balls leave them whole.
 void PicturesTest::iconIsABlueFieldCutByWhiteStrokes()
 {
     QFETCH(int, size);
-    const QImage icon(QStringLiteral(":/assets/icon%1.png").arg(size));
+    const QImage icon(QStringLiteral(KUGELIX_ASSETS_DIR "/icon%1.png").arg(size));
     QCOMPARE(icon.size(), QSize(size, size));
     int blue = 0;
     for (int y = 0; y < size; ++y) {
@@ -371,7 +374,9 @@ void PicturesTest::iconIsABlueFieldCutByWhiteStrokes()
             blue += icon.pixel(x, y) == kIconBlue;
         }
     }
-    QVERIFY2(blue > size * size / 2, qPrintable(QStringLiteral("%1 blue pixels").arg(blue)));
+    // At 16 pixels the five strokes each way alone take a third of the field.
+    const int least = size < 22 ? size * size / 3 : size * size / 2;
+    QVERIFY2(blue > least, qPrintable(QStringLiteral("%1 blue pixels").arg(blue)));
     for (int k = 1; k < 6; ++k) {
         const int at = qRound(k * size / 6.0);
         for (int along = 0; along < size; ++along) {
@@ -379,6 +384,41 @@ void PicturesTest::iconIsABlueFieldCutByWhiteStrokes()
             QCOMPARE(icon.pixel(along, at), kWhite);
         }
     }
+}
+
+// The SVG icon on the 48-pixel grid: the blue field, five white strokes each way
+// where the 48-pixel icon has them, and a ball wherever that icon has one.
+void PicturesTest::scalableIconIsTheSameDrawing()
+{
+    QFile file(QStringLiteral(KUGELIX_ASSETS_DIR "/icon.svg"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QImage icon(QStringLiteral(KUGELIX_ASSETS_DIR "/icon48.png"));
+    QXmlStreamReader svg(&file);
+    QStringList strokes;
+    int balls = 0;
+    while (!svg.atEnd()) {
+        if (svg.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QXmlStreamAttributes a = svg.attributes();
+        if (svg.name() == QLatin1String("svg"))
+            QCOMPARE(a.value("viewBox"), QLatin1String("0 0 48 48"));
+        if (svg.name() == QLatin1String("rect") && a.value("fill") == QLatin1String("#ffffff"))
+            strokes << a.value(a.hasAttribute("x") ? "x" : "y").toString();
+        if (svg.name() == QLatin1String("rect") && !a.hasAttribute("x") && !a.hasAttribute("y")
+            && a.value("fill") != QLatin1String("#ffffff"))
+            QCOMPARE(QColor(a.value("fill").toString()).rgb(), kIconBlue);
+        if (svg.name() == QLatin1String("circle")) {
+            const QPoint centre(int(a.value("cx").toDouble()), int(a.value("cy").toDouble()));
+            QVERIFY2(icon.pixel(centre) != kIconBlue,
+                     qPrintable(
+                             QStringLiteral("no ball at %1, %2").arg(centre.x()).arg(centre.y())));
+            ++balls;
+        }
+    }
+    QVERIFY2(!svg.hasError(), qPrintable(svg.errorString()));
+    strokes.sort();
+    QCOMPARE(strokes, (QStringList {"16", "16", "24", "24", "32", "32", "40", "40", "8", "8"}));
+    QCOMPARE(balls, 8);
 }
 
 QTEST_GUILESS_MAIN(PicturesTest)

@@ -4,11 +4,13 @@
 #include "toolkit/input_query.h"
 #include "toolkit/label.h"
 #include "toolkit/picture.h"
+#include "toolkit/push_button.h"
 #include "toolkit/text.h"
 #include "toolkit/timer.h"
 
 #include "pipe_io.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
@@ -434,6 +436,8 @@ private slots:
     void labelUnchangedCaptionDrawsNothing_data();
     void labelUnchangedCaptionDrawsNothing();
     void labelKeepsItsCaptionWhenMemoryRunsOut();
+    void labelIsNamedByTheTextItShows_data();
+    void labelIsNamedByTheTextItShows();
 
     void pictureKeyedOnBottomLeftColour_data();
     void pictureKeyedOnBottomLeftColour();
@@ -441,6 +445,8 @@ private slots:
     void pictureSharedByTwoControls();
     void pictureFitsPixelRatio_data();
     void pictureFitsPixelRatio();
+    void pictureScalesTheDenseDrawingToFractionalRatios_data();
+    void pictureScalesTheDenseDrawingToFractionalRatios();
     void pressCapturesMouseUntilRelease();
     void cancelledCaptureReleasesAtOnce_data();
     void cancelledCaptureReleasesAtOnce();
@@ -450,6 +456,10 @@ private slots:
     void inputQueryAnswers();
     void inputQueryFieldTakesOneLine_data();
     void inputQueryFieldTakesOneLine();
+    void inputQueryFieldIsNamedByItsPrompt();
+
+    void pushButtonPressedByReturnEnterAndSpace_data();
+    void pushButtonPressedByReturnEnterAndSpace();
 
     void formShowHandlerRunsOnHiddenToVisible();
     void formCloseHandler_data();
@@ -904,6 +914,40 @@ void ToolkitTest::labelKeepsItsCaptionWhenMemoryRunsOut()
     QCOMPARE(report, std::optional<QByteArray>("out of memory, caption old, shown old"));
 }
 
+void ToolkitTest::labelIsNamedByTheTextItShows_data()
+{
+    QTest::addColumn<QByteArray>("first");
+    QTest::addColumn<QString>("firstName");
+    QTest::addColumn<QByteArray>("second");
+    QTest::addColumn<QString>("secondName");
+    QTest::newRow("Cyrillic, then digits")
+            << QByteArray("\xC8\xE3\xF0\xEE\xEA") << QStringLiteral("Игрок") << QByteArray("160")
+            << QStringLiteral("160");
+    QTest::newRow("mnemonics as shown") << QByteArray("A&&B") << QStringLiteral("A&B")
+                                        << QByteArray("&Score") << QStringLiteral("Score");
+    QTest::newRow("markup as plain text") << QByteArray("<b>x</b>") << QStringLiteral("<b>x</b>")
+                                          << QByteArray("0") << QStringLiteral("0");
+    QTest::newRow("emptied") << QByteArray("5") << QStringLiteral("5") << QByteArray() << QString();
+}
+
+// What a screen reader reads is what the label shows, from its first caption on
+// and after each change, not its parent's title.
+void ToolkitTest::labelIsNamedByTheTextItShows()
+{
+    QFETCH(QByteArray, first);
+    QFETCH(QString, firstName);
+    QFETCH(QByteArray, second);
+    QFETCH(QString, secondName);
+    LabelStage stage;
+    toolkit::Label &label = stage.Add(QRect(5, 5, 100, 20), Sizing::ToText, first);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&label);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), firstName);
+    label.SetCaption(second);
+    QCOMPARE(accessible->text(QAccessible::Name), secondName);
+    QCOMPARE(accessible->text(QAccessible::Name), label.ShownText());
+}
+
 void ToolkitTest::pictureKeyedOnBottomLeftColour_data()
 {
     QTest::addColumn<bool>("transparent");
@@ -1022,6 +1066,51 @@ void ToolkitTest::pictureFitsPixelRatio()
     }
 }
 
+void ToolkitTest::pictureScalesTheDenseDrawingToFractionalRatios_data()
+{
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<QSize>("pixels");
+    QTest::newRow("1.25") << qreal(1.25) << QSize(5, 5);
+    QTest::newRow("1.5") << qreal(1.5) << QSize(6, 6);
+    QTest::newRow("1.75") << qreal(1.75) << QSize(7, 7);
+}
+
+// Between ratios 1 and 2 the twice-size drawing is scaled down smoothly: a dark
+// column of it comes out in shades, not as whole pixels, and the keyed corner
+// blends into transparency without a fringe of the key colour.
+void ToolkitTest::pictureScalesTheDenseDrawingToFractionalRatios()
+{
+    QFETCH(qreal, ratio);
+    QFETCH(QSize, pixels);
+    constexpr QRgb kBlue = qRgb(0, 0, 200);
+    QImage image2x(8, 8, QImage::Format_RGB32);
+    image2x.fill(kBlue);
+    for (int y = 0; y < 8; ++y)
+        image2x.setPixel(4, y, qRgb(0, 0, 0));
+    image2x.setPixel(0, 7, kWhite);
+    const auto picture = toolkit::Picture::FromImages(KeyedImage(), image2x);
+
+    const QPixmap &opaque = picture.Pixmap(ratio, false);
+    QCOMPARE(opaque.size(), pixels);
+    QCOMPARE(opaque.devicePixelRatio(), ratio);
+    const QImage shown = opaque.toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.pixel(0, 0), kBlue);
+    bool shaded = false;
+    for (int x = 0; x < shown.width(); ++x) {
+        const int blue = qBlue(shown.pixel(x, 0));
+        QCOMPARE(qRed(shown.pixel(x, 0)), 0);
+        shaded |= blue > 0 && blue < 200;
+    }
+    QVERIFY2(shaded, "the dark column is drawn in whole pixels");
+
+    const QImage keyed =
+            picture.Pixmap(ratio, true).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QRgb corner = keyed.pixel(0, keyed.height() - 1);
+    QVERIFY(qAlpha(corner) < 255);
+    QCOMPARE(qRed(corner), 0);
+    QCOMPARE(qAlpha(keyed.pixel(keyed.width() - 1, 0)), 255);
+}
+
 // Moves and the release after a left press go to the pressed control wherever the
 // pointer is, in its own coordinates; the other control gets nothing.
 void ToolkitTest::pressCapturesMouseUntilRelease()
@@ -1133,6 +1222,25 @@ void ToolkitTest::inputQueryShowsItsBox()
     QCOMPARE(seen.selected, QStringLiteral("Игрок"));
     QCOMPARE(seen.maxLength, 255);
     QVERIFY(seen.okIsDefault);
+}
+
+// A screen reader names the field after the prompt above it.
+void ToolkitTest::inputQueryFieldIsNamedByItsPrompt()
+{
+    QString fieldName;
+    QObject *buddy = nullptr;
+    const Answer answer = AskWith(
+            kPlayerNameCp1251,
+            [&](const QueryBox &box) {
+                buddy = box.prompt->buddy();
+                fieldName =
+                        QAccessible::queryAccessibleInterface(box.field)->text(QAccessible::Name);
+                box.cancel->click();
+            },
+            QStringLiteral("Игрок"), QStringLiteral("Введите ваше имя"));
+    QVERIFY(answer.boxSeen);
+    QVERIFY(buddy != nullptr);
+    QCOMPARE(fieldName, QStringLiteral("Введите ваше имя"));
 }
 
 void ToolkitTest::inputQueryAnswers_data()
@@ -1258,6 +1366,38 @@ void ToolkitTest::inputQueryFieldTakesOneLine()
     QCOMPARE(seenText, field);
     QCOMPARE(seenCursor, cursorAfter);
     QCOMPARE(asked.text, toolkit::ToCp1251(field));
+}
+
+void ToolkitTest::pushButtonPressedByReturnEnterAndSpace_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("clicks");
+    QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier) << 1;
+    QTest::newRow("Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << 1;
+    QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier) << 1;
+    QTest::newRow("a letter") << int(Qt::Key_A) << int(Qt::NoModifier) << 0;
+}
+
+// Outside a dialog a plain QPushButton ignores Return and Enter.
+void ToolkitTest::pushButtonPressedByReturnEnterAndSpace()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, clicks);
+    toolkit::Form host(QStringLiteral("host"), QStringLiteral("Host"), QPoint(0, 0), QSize(200, 60));
+    auto *button = new toolkit::PushButton(QStringLiteral("Press"), &host);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowActive(&host));
+    button->setFocus();
+    int clicked = 0;
+    connect(button, &QPushButton::clicked, this, [&clicked] { ++clicked; });
+    QTest::keyClick(button, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(clicked, clicks);
+    // Holding the key down presses the button once.
+    QKeyEvent repeat(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), QString(), true);
+    QCoreApplication::sendEvent(button, &repeat);
+    QCOMPARE(clicked, clicks);
 }
 
 void ToolkitTest::formShowHandlerRunsOnHiddenToVisible()

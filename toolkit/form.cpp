@@ -2,16 +2,31 @@
 
 #include "toolkit/error.h"
 #include "toolkit/font.h"
+#include "toolkit/label.h"
 
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QShowEvent>
 
 namespace toolkit {
+namespace {
+
+// A form is a plain QWidget, which screen readers would take for a filler.
+QAccessibleInterface *FormAccessible(const QString &className, QObject *object)
+{
+    if (className != QLatin1String(Form::staticMetaObject.className()) || !object->isWidgetType())
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+}
+
+} // namespace
 
 Application::Application(int &argc, char **argv, const QString &title)
     : QApplication(argc, argv)
 {
     setApplicationName(title);
+    QAccessible::installFactory(Label::AccessibleFactory);
+    QAccessible::installFactory(FormAccessible);
     setQuitOnLastWindowClosed(false);
 }
 

@@ -7,9 +7,9 @@
 
 namespace toolkit {
 
-// The application: its name is the title of the error box. Terminate ends the event
-// loop, which returns status; the windows then close without raising their close
-// handlers.
+// The application: its name is the title of the error box; screen readers read its
+// forms as windows and its labels as static text. Terminate ends the event loop,
+// which returns status; the windows then close without raising their close handlers.
 class Application : public QApplication
 {
     Q_OBJECT

@@ -117,6 +117,7 @@ QByteArray InputQuery(const QString &caption, const QString &prompt, const QByte
     field->setValidator(new OneLineValidator(field));
     field->setText(FromCp1251(defaultText));
     field->selectAll();
+    label->setBuddy(field);
     layout->addWidget(field);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -2,6 +2,7 @@
 
 #include "toolkit/text.h"
 
+#include <QAccessibleWidget>
 #include <QPainter>
 
 namespace toolkit {
@@ -22,6 +23,7 @@ Label::Label(QWidget *parent, const QString &name, const QRect &geometry, Sizing
     setGeometry(geometry);
     setAutoFillBackground(true);
     FitWidth();
+    setAccessibleName(ShownText());
 }
 
 // Both texts are made before either is stored: should memory run out, the label
@@ -35,6 +37,7 @@ void Label::SetCaption(QByteArrayView caption)
     caption_.swap(bytes);
     text_.swap(text);
     FitWidth();
+    setAccessibleName(ShownText());
     update();
 }
 
@@ -62,6 +65,13 @@ QString Label::ShownText() const
         shown += text_[i];
     }
     return shown;
+}
+
+QAccessibleInterface *Label::AccessibleFactory(const QString &className, QObject *object)
+{
+    if (className != QLatin1String(staticMetaObject.className()) || !object->isWidgetType())
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::StaticText);
 }
 
 void Label::paintEvent(QPaintEvent *)

@@ -4,6 +4,8 @@
 #include <QByteArrayView>
 #include <QWidget>
 
+class QAccessibleInterface;
+
 namespace toolkit {
 
 // A text label. Its caption is 8-bit Windows-1251 text, shown as plain text only,
@@ -11,6 +13,7 @@ namespace toolkit {
 // is not drawn and underlines the character after it. The label fills its own
 // rectangle with the window's background. It either keeps a fixed width and cuts
 // the text at its right edge, or sizes its width to the text.
+// Its accessible name is the text it shows.
 class Label : public QWidget
 {
     Q_OBJECT
@@ -28,6 +31,9 @@ public:
 
     // The characters as drawn: the mnemonic prefixes removed.
     QString ShownText() const;
+
+    // For QAccessible::installFactory: labels read as static text.
+    static QAccessibleInterface *AccessibleFactory(const QString &className, QObject *object);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

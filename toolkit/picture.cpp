@@ -7,13 +7,15 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <cmath>
+
 namespace toolkit {
 namespace {
 
-QPixmap KeyedPixmap(const QImage &image)
+QImage KeyedImage(const QImage &image)
 {
     if (image.isNull())
-        return QPixmap();
+        return QImage();
     QImage keyed = image.convertToFormat(QImage::Format_ARGB32);
     const QRgb key = keyed.pixel(0, keyed.height() - 1);
     for (int y = 0; y < keyed.height(); ++y) {
@@ -23,7 +25,36 @@ QPixmap KeyedPixmap(const QImage &image)
                 line[x] = 0;
         }
     }
-    return QPixmap::fromImage(keyed);
+    return keyed;
+}
+
+// The smallest number of device pixels, not below span * factor, that a whole
+// number of source pixels fills at exactly that factor; the span rounded up when
+// no such number lies near.
+int ExactSpan(int span, qreal factor)
+{
+    const int least = int(std::ceil(span * factor - 1e-9));
+    for (int pixels = least; pixels < least + 32; ++pixels) {
+        const qreal source = pixels / factor;
+        if (std::abs(source - std::round(source)) < 1e-6)
+            return pixels;
+    }
+    return least;
+}
+
+// The image scaled by factor with area averaging, padded with transparent pixels
+// beyond its right and bottom edges so that the factor holds exactly and every
+// part of the drawing lands where the unscaled layout puts it.
+QImage ScaledExactly(const QImage &image, qreal factor)
+{
+    const QSize pixels(ExactSpan(image.width(), factor), ExactSpan(image.height(), factor));
+    const QSize padded(qRound(pixels.width() / factor), qRound(pixels.height() / factor));
+    const QImage source =
+            image.convertToFormat(QImage::Format_ARGB32_Premultiplied).copy(QRect(QPoint(), padded));
+    const QSize shown(int(std::ceil(image.width() * factor - 1e-9)),
+                      int(std::ceil(image.height() * factor - 1e-9)));
+    return source.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            .copy(QRect(QPoint(), shown));
 }
 
 } // namespace
@@ -56,7 +87,7 @@ public:
     {
         QPixmap &pixmap = transparent ? keyed_ : opaque_;
         if (pixmap.isNull()) {
-            pixmap = transparent ? KeyedPixmap(Image()) : QPixmap::fromImage(Image());
+            pixmap = QPixmap::fromImage(transparent ? KeyedImage(Image()) : Image());
             pixmap.setDevicePixelRatio(ratio_);
         }
         return pixmap;
@@ -70,12 +101,41 @@ private:
     QPixmap keyed_;
 };
 
+// The twice-size drawing smoothly scaled to a fractional pixel ratio, for the last
+// ratio asked for. The key is applied before scaling, so the edges of the
+// transparent area blend instead of keeping a fringe of the key colour.
+class Picture::ScaledDrawing
+{
+public:
+    const QPixmap &Pixmap(Drawing &source, qreal ratio, bool transparent)
+    {
+        if (ratio != ratio_) {
+            ratio_ = ratio;
+            opaque_ = QPixmap();
+            keyed_ = QPixmap();
+        }
+        QPixmap &pixmap = transparent ? keyed_ : opaque_;
+        if (pixmap.isNull()) {
+            const QImage image = transparent ? KeyedImage(source.Image()) : source.Image();
+            pixmap = QPixmap::fromImage(ScaledExactly(image, ratio / 2));
+            pixmap.setDevicePixelRatio(ratio);
+        }
+        return pixmap;
+    }
+
+private:
+    qreal ratio_ = 0;
+    QPixmap opaque_;
+    QPixmap keyed_;
+};
+
 struct Picture::Data
 {
     QSize size;
     // Loading on demand changes no pixel the picture shows.
     mutable Drawing normal;
     mutable Drawing dense;
+    mutable ScaledDrawing scaled;
 };
 
 Picture Picture::FromImages(const QImage &image, const QImage &image2x)
@@ -119,9 +179,11 @@ const QImage &Picture::Image() const
 
 const QPixmap &Picture::Pixmap(qreal devicePixelRatio, bool transparent) const
 {
-    if (devicePixelRatio > 1.5 && data_->dense.Exists())
+    if (devicePixelRatio <= 1 || !data_->dense.Exists())
+        return data_->normal.Pixmap(transparent);
+    if (devicePixelRatio == 2)
         return data_->dense.Pixmap(transparent);
-    return data_->normal.Pixmap(transparent);
+    return data_->scaled.Pixmap(data_->dense, devicePixelRatio, transparent);
 }
 
 PictureControl::PictureControl(QWidget *parent, const QString &name, const QRect &geometry)

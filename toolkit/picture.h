@@ -25,13 +25,16 @@ public:
     bool IsEmpty() const { return !data_; }
     QSize Size() const;
     const QImage &Image() const;
-    // The pixmap that fits a screen of the given pixel ratio.
+    // The pixmap that fits a screen of the given pixel ratio: above 1 the twice-size
+    // drawing, smoothly scaled where the ratio is not 2, so that fractional scales
+    // keep thin lines even.
     const QPixmap &Pixmap(qreal devicePixelRatio, bool transparent) const;
 
     bool operator==(const Picture &other) const { return data_ == other.data_; }
 
 private:
     class Drawing;
+    class ScaledDrawing;
     struct Data;
     std::shared_ptr<const Data> data_;
 };

@@ -1,6 +1,7 @@
 // Draws the board background, the eight ball pictures and the application icon
 // as PNG files: draw_assets <output-dir>. The board and the balls are written
-// at scale 1 and, as name@2x.png, at scale 2 for dense screens.
+// at scale 1 and, as name@2x.png, at scale 2 for dense screens. The icon is
+// written at the desktop's usual sizes, iconN.png, and as a scalable icon.svg.
 //
 // Everything is computed in the coordinates of the 1x picture, so the 2x files
 // are the same drawing sampled twice as finely, not an enlargement.
@@ -8,6 +9,7 @@
 #include "board/geometry.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QRadialGradient>
@@ -211,29 +213,78 @@ void DrawIconBall(QPainter &painter, const IconBall &ball, double cell, int stro
     painter.drawEllipse(area);
 }
 
+constexpr int kIconGrid = 6;
+const QColor kIconField(0, 92, 148);
+const IconBall kIconBalls[] = {
+        {1, 0, QColor(222, 24, 24)},  {4, 1, QColor(24, 34, 150)},  {2, 2, QColor(246, 138, 16)},
+        {0, 3, QColor(240, 222, 28)}, {3, 3, QColor(222, 24, 24)},  {5, 4, QColor(36, 178, 48)},
+        {1, 5, QColor(24, 34, 150)},  {4, 5, QColor(240, 222, 28)},
+};
+
 // A blue field cut into 6 by 6 squares by white strokes, some squares holding a ball.
 QImage DrawIcon(int size)
 {
-    const double cell = size / 6.0;
+    const double cell = double(size) / kIconGrid;
     const int stroke = std::max(1, size / 48);
     QImage icon(size, size, QImage::Format_ARGB32);
-    icon.fill(QColor(0, 92, 148));
+    icon.fill(kIconField);
     QPainter painter(&icon);
-    for (int k = 1; k < 6; ++k) {
+    for (int k = 1; k < kIconGrid; ++k) {
         painter.fillRect(qRound(k * cell), 0, stroke, size, Qt::white);
         painter.fillRect(0, qRound(k * cell), size, stroke, Qt::white);
     }
-    const IconBall balls[] = {
-            {1, 0, QColor(222, 24, 24)},  {4, 1, QColor(24, 34, 150)},
-            {2, 2, QColor(246, 138, 16)}, {0, 3, QColor(240, 222, 28)},
-            {3, 3, QColor(222, 24, 24)},  {5, 4, QColor(36, 178, 48)},
-            {1, 5, QColor(24, 34, 150)},  {4, 5, QColor(240, 222, 28)},
-    };
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    for (const IconBall &ball : balls)
+    for (const IconBall &ball : kIconBalls)
         DrawIconBall(painter, ball, cell, stroke);
     return icon;
+}
+
+// The same drawing as a scalable picture, on the 48-pixel grid of the program's
+// icon: strokes one unit wide, each ball a radial gradient with the same stops.
+QByteArray DrawIconSvg()
+{
+    constexpr int kSize = 48;
+    constexpr int kCell = kSize / kIconGrid;
+    QByteArray svg = QByteArrayLiteral(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<!-- SPDX-License-Identifier: GPL-3.0-or-later -->\n"
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"48\" height=\"48\" "
+            "viewBox=\"0 0 48 48\">\n<defs>\n");
+    for (const IconBall &ball : kIconBalls) {
+        const QString colour = ball.colour.name();
+        svg += QStringLiteral("<radialGradient id=\"b%1%2\" cx=\"0.5\" cy=\"0.5\" r=\"0.5\" "
+                              "fx=\"0.333\" fy=\"0.333\">"
+                              "<stop offset=\"0\" stop-color=\"%3\"/>"
+                              "<stop offset=\"0.55\" stop-color=\"%4\"/>"
+                              "<stop offset=\"1\" stop-color=\"%4\" stop-opacity=\"0\"/>"
+                              "</radialGradient>\n")
+                       .arg(ball.column)
+                       .arg(ball.row)
+                       .arg(ball.colour.lighter(170).name(), colour)
+                       .toUtf8();
+    }
+    svg += QStringLiteral("</defs>\n<rect width=\"48\" height=\"48\" fill=\"%1\"/>\n")
+                   .arg(kIconField.name())
+                   .toUtf8();
+    for (int k = 1; k < kIconGrid; ++k) {
+        svg += QStringLiteral("<rect x=\"%1\" width=\"1\" height=\"48\" fill=\"#ffffff\"/>"
+                              "<rect y=\"%1\" width=\"48\" height=\"1\" fill=\"#ffffff\"/>\n")
+                       .arg(k * kCell)
+                       .toUtf8();
+    }
+    for (const IconBall &ball : kIconBalls) {
+        // Inside the strokes: from one past the square's left stroke to its right edge.
+        const double radius = (kCell - 1) / 2.0;
+        svg += QStringLiteral("<circle cx=\"%1\" cy=\"%2\" r=\"%3\" fill=\"url(#b%4%5)\"/>\n")
+                       .arg(ball.column * kCell + 1 + radius)
+                       .arg(ball.row * kCell + 1 + radius)
+                       .arg(radius)
+                       .arg(ball.column)
+                       .arg(ball.row)
+                       .toUtf8();
+    }
+    return svg + "</svg>\n";
 }
 
 bool Save(const QImage &image, const QDir &dir, const QString &name)
@@ -242,6 +293,15 @@ bool Save(const QImage &image, const QDir &dir, const QString &name)
     if (image.save(path, "PNG"))
         return true;
     std::fprintf(stderr, "draw_assets: cannot write %s\n", qPrintable(path));
+    return false;
+}
+
+bool SaveText(const QByteArray &text, const QDir &dir, const QString &name)
+{
+    QFile file(dir.filePath(name));
+    if (file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.flush())
+        return true;
+    std::fprintf(stderr, "draw_assets: cannot write %s\n", qPrintable(file.fileName()));
     return false;
 }
 
@@ -256,8 +316,9 @@ bool SaveAll(const QDir &dir)
                        QStringLiteral("ball%1%2.png").arg(code).arg(suffix));
         }
     }
-    ok &= Save(DrawIcon(48), dir, QStringLiteral("icon48.png"));
-    ok &= Save(DrawIcon(128), dir, QStringLiteral("icon128.png"));
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        ok &= Save(DrawIcon(size), dir, QStringLiteral("icon%1.png").arg(size));
+    ok &= SaveText(DrawIconSvg(), dir, QStringLiteral("icon.svg"));
     return ok;
 }
 
