@@ -180,7 +180,7 @@ enum FullDiskLine {
 
 // The child's side: the old table saved, the disk filled to leave less room than
 // the new table needs, the save tried, the room made and the save tried again.
-[[noreturn]] void SaveOnFullDisk(int channel, const QByteArray &folder)
+QByteArray SaveOnFullDisk(const QByteArray &folder)
 {
     const QByteArray records = folder + '/' + kRecordsFileName;
     const QByteArray filler = folder + "/filler";
@@ -195,29 +195,17 @@ enum FullDiskLine {
         report << SaveMessage(records, LargeTable('A')) << ReadFile(records).toHex()
                << FilesIn(folder).join(',');
     }
-    WriteAllTo(channel, report.join('\n'));
-    ::_exit(0);
+    return report.join('\n');
 }
 
 // The report of a child that saves on a full tmpfs mounted on folder; empty when
 // the child failed.
 QByteArrayList RunFullDiskSave(const QByteArray &folder)
 {
-    int channel[2];
-    if (::pipe(channel) != 0)
+    const std::optional<QByteArray> report = RunInChild([&] { return SaveOnFullDisk(folder); });
+    if (!report || report->isEmpty())
         return {};
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(channel[0]);
-        SaveOnFullDisk(channel[1], folder);
-    }
-    ::close(channel[1]);
-    const QByteArray report = child > 0 ? ReadAllFrom(channel[0]) : QByteArray();
-    ::close(channel[0]);
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || report.isEmpty())
-        return {};
-    return report.split('\n');
+    return report->split('\n');
 }
 
 } // namespace

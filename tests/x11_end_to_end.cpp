@@ -5,25 +5,19 @@
 
 #include "board/geometry.h"
 #include "records_fixture.h"
+#include "x11_display.h"
 
 #include <QtTest>
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <memory>
 #include <optional>
 
 namespace {
-
-constexpr int kTimeoutMs = 10000;
-constexpr int kPollMs = 50;
 
 const QString kTitle = QStringLiteral("Kugelix");
 const QString kPromptTitle = QString::fromUtf8("Игрок");
@@ -66,51 +60,6 @@ QByteArray Serialized(const Entries &entries)
     for (const QByteArray &entry : entries)
         bytes += entry + "\r\n";
     return bytes;
-}
-
-// Ends a child process when its owner lets go of it.
-struct StopChild
-{
-    void operator()(QProcess *process) const
-    {
-        if (process->state() != QProcess::NotRunning) {
-            process->terminate();
-            if (!process->waitForFinished(3000)) {
-                process->kill();
-                process->waitForFinished(3000);
-            }
-        }
-        delete process;
-    }
-};
-using Child = std::unique_ptr<QProcess, StopChild>;
-
-template<class Condition>
-bool PollUntil(Condition condition, int timeoutMs = kTimeoutMs)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(kPollMs);
-    }
-    return true;
-}
-
-struct Window
-{
-    QString id;
-    QRect client; // on the screen
-    bool dialog = false;
-};
-
-std::optional<Window> WithClientSize(const QList<Window> &windows, QSize size)
-{
-    for (const Window &window : windows) {
-        if (window.client.size() == size)
-            return window;
-    }
-    return std::nullopt;
 }
 
 // Board geometry, in client coordinates of the board window.
@@ -249,7 +198,7 @@ QString CellList(const QList<QPoint> &cells)
 
 } // namespace
 
-class X11EndToEnd : public QObject
+class X11EndToEndTest : public QObject
 {
     Q_OBJECT
 
@@ -272,33 +221,8 @@ private slots:
     void namePromptFrameIsCentred();
 
 private:
-    struct ToolResult
-    {
-        int exitCode = -1;
-        QByteArray output;
-    };
-    ToolResult Tool(const QString &program, const QStringList &arguments);
-    bool StartXServer();
-    bool UseRussianKeyboard();
-    bool StartWindowManager();
     bool StartProgram();
     bool ProgramExitedCleanly();
-
-    std::optional<Window> DescribeWindow(const QString &id);
-    QList<Window> VisibleWindows(const QString &title);
-    QList<Window> FirstWindows();
-    std::optional<Window> WaitForWindow(const QString &title, std::optional<QSize> clientSize = {});
-    bool WaitUntilGone(const QString &title, std::optional<QSize> clientSize = {});
-
-    QImage Screenshot();
-    QImage ClientImage(const Window &window) { return Screenshot().copy(window.client); }
-
-    void Click(QPoint screen);
-    void PressAndCarry(QPoint from, const QList<QPoint> &via);
-    void ReleaseAt(QPoint screen);
-    bool Focus(const Window &window);
-    bool Keys(const Window &window, const QString &keys);
-    bool Type(const Window &window, const QString &text);
 
     std::optional<Window> StartExpectingMainWindow();
     std::optional<Window> OpenBoard(const Window &main);
@@ -308,249 +232,53 @@ private:
 
     bool WriteRecords(const Entries &entries);
 
-    std::optional<QRect> Frame(const Window &window);
     std::optional<Window> WaitForErrorBox();
     QImage CaptionInk(const Window &window);
     QByteArray RecordsFile();
 
     QString binary_;
-    QString display_;
-    QProcessEnvironment environment_;
     QTemporaryDir scratch_;                 // configuration and runtime folder of the children
     std::unique_ptr<QTemporaryDir> folder_; // the program's working directory
-    Child xServer_;
-    Child windowManager_;
+    X11Display display_;
     Child program_;
 };
 
-X11EndToEnd::ToolResult X11EndToEnd::Tool(const QString &program, const QStringList &arguments)
+bool X11EndToEndTest::StartProgram()
 {
-    QProcess process;
-    process.setProcessEnvironment(environment_);
-    process.start(program, arguments);
-    if (!process.waitForFinished(kTimeoutMs)) {
-        process.kill();
-        process.waitForFinished();
-        return {};
-    }
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput()};
+    program_ = display_.StartProgram(binary_, folder_->path());
+    return program_->waitForStarted(kX11TimeoutMs);
 }
 
-// Xvfb picks a free display itself and writes its number once it accepts clients.
-// Without -noreset it would reset, keyboard layout included, whenever its last
-// client leaves.
-bool X11EndToEnd::StartXServer()
+bool X11EndToEndTest::ProgramExitedCleanly()
 {
-    xServer_.reset(new QProcess);
-    xServer_->setStandardErrorFile(QProcess::nullDevice());
-    xServer_->start(
-            QStringLiteral("Xvfb"),
-            {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"});
-    QByteArray number;
-    const bool announced = PollUntil([&] {
-        xServer_->waitForReadyRead(kPollMs);
-        number += xServer_->readAllStandardOutput();
-        return number.endsWith('\n');
-    });
-    if (!announced)
-        return false;
-    display_ = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
-    environment_.insert(QStringLiteral("DISPLAY"), display_);
-    return PollUntil([&] {
-        return Tool(QStringLiteral("xdpyinfo"), {"-display", display_}).exitCode == 0;
-    });
-}
-
-// Puts the Cyrillic letters on the keys. Otherwise xdotool remaps a spare key for
-// each letter, and a letter that arrives before the program has read the new
-// keymap is lost.
-bool X11EndToEnd::UseRussianKeyboard()
-{
-    return Tool(QStringLiteral("setxkbmap"), {"-display", display_, "ru"}).exitCode == 0;
-}
-
-// Openbox with its stock settings, whatever the user's own configuration.
-bool X11EndToEnd::StartWindowManager()
-{
-    QProcessEnvironment environment = environment_;
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), scratch_.path());
-    windowManager_.reset(new QProcess);
-    windowManager_->setProcessEnvironment(environment);
-    windowManager_->setStandardOutputFile(QProcess::nullDevice());
-    windowManager_->setStandardErrorFile(QProcess::nullDevice());
-    windowManager_->start(QStringLiteral("openbox"), {"--sm-disable"});
-    return PollUntil([&] {
-        const ToolResult check =
-                Tool(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"});
-        return check.output.contains("window id");
-    });
-}
-
-bool X11EndToEnd::StartProgram()
-{
-    QProcessEnvironment environment = environment_;
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    program_.reset(new QProcess);
-    program_->setProcessEnvironment(environment);
-    program_->setWorkingDirectory(folder_->path());
-    program_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program_->start(binary_, {});
-    return program_->waitForStarted(kTimeoutMs);
-}
-
-bool X11EndToEnd::ProgramExitedCleanly()
-{
-    return program_->waitForFinished(kTimeoutMs) && program_->exitStatus() == QProcess::NormalExit
-            && program_->exitCode() == 0;
-}
-
-std::optional<Window> X11EndToEnd::DescribeWindow(const QString &id)
-{
-    const ToolResult info = Tool(QStringLiteral("xwininfo"), {"-id", id});
-    if (info.exitCode != 0)
-        return std::nullopt; // gone between the search and now
-    const auto field = [&](const char *name) {
-        const QRegularExpression pattern(QStringLiteral("%1:\\s*(-?\\d+)").arg(QLatin1String(name)));
-        return pattern.match(QString::fromLatin1(info.output)).captured(1).toInt();
-    };
-    const ToolResult type = Tool(QStringLiteral("xprop"), {"-id", id, "_NET_WM_WINDOW_TYPE"});
-    Window window;
-    window.id = id;
-    window.client = QRect(field("Absolute upper-left X"), field("Absolute upper-left Y"),
-                          field("Width"), field("Height"));
-    window.dialog = type.output.contains("_NET_WM_WINDOW_TYPE_DIALOG");
-    return window;
-}
-
-QList<Window> X11EndToEnd::VisibleWindows(const QString &title)
-{
-    const ToolResult search =
-            Tool(QStringLiteral("xdotool"),
-                 {"search", "--onlyvisible", "--name", QStringLiteral("^%1$").arg(title)});
-    QList<Window> windows;
-    for (const QByteArray &id : search.output.split('\n')) {
-        if (id.isEmpty())
-            continue;
-        if (const auto window = DescribeWindow(QString::fromLatin1(id)))
-            windows << *window;
-    }
-    return windows;
-}
-
-// The program's windows at the moment the first of them is on the screen.
-QList<Window> X11EndToEnd::FirstWindows()
-{
-    QList<Window> windows;
-    PollUntil([&] {
-        windows = VisibleWindows(kTitle);
-        return !windows.isEmpty();
-    });
-    return windows;
-}
-
-std::optional<Window> X11EndToEnd::WaitForWindow(const QString &title,
-                                                 std::optional<QSize> clientSize)
-{
-    std::optional<Window> found;
-    PollUntil([&] {
-        const QList<Window> windows = VisibleWindows(title);
-        if (clientSize)
-            found = WithClientSize(windows, *clientSize);
-        else if (!windows.isEmpty())
-            found = windows.first();
-        return found.has_value();
-    });
-    return found;
-}
-
-bool X11EndToEnd::WaitUntilGone(const QString &title, std::optional<QSize> clientSize)
-{
-    return PollUntil([&] {
-        const QList<Window> windows = VisibleWindows(title);
-        return clientSize ? !WithClientSize(windows, *clientSize) : windows.isEmpty();
-    });
-}
-
-QImage X11EndToEnd::Screenshot()
-{
-    const ToolResult shot =
-            Tool(QStringLiteral("import"), {"-display", display_, "-window", "root", "png:-"});
-    return QImage::fromData(shot.output, "PNG").convertToFormat(QImage::Format_RGB32);
-}
-
-void X11EndToEnd::Click(QPoint screen)
-{
-    Tool(QStringLiteral("xdotool"),
-         {"mousemove", QString::number(screen.x()), QString::number(screen.y()), "click", "1"});
-}
-
-// Presses the left button at from and moves the pointer through via; the button stays down.
-void X11EndToEnd::PressAndCarry(QPoint from, const QList<QPoint> &via)
-{
-    QStringList arguments = {"mousemove", QString::number(from.x()), QString::number(from.y()),
-                             "mousedown", "1"};
-    for (QPoint point : via)
-        arguments << "mousemove" << QString::number(point.x()) << QString::number(point.y());
-    Tool(QStringLiteral("xdotool"), arguments);
-}
-
-void X11EndToEnd::ReleaseAt(QPoint screen)
-{
-    Tool(QStringLiteral("xdotool"),
-         {"mousemove", QString::number(screen.x()), QString::number(screen.y()), "mouseup", "1"});
-}
-
-// Activates a window and waits until it holds the keyboard focus. The window
-// manager and the program hand the focus over asynchronously; input sent before
-// then is lost, as is a click while no window holds the focus.
-bool X11EndToEnd::Focus(const Window &window)
-{
-    Tool(QStringLiteral("xdotool"), {"windowactivate", window.id});
-    return PollUntil([&] {
-        return Tool(QStringLiteral("xdotool"), {"getwindowfocus"}).output.trimmed()
-                == window.id.toLatin1();
-    });
-}
-
-bool X11EndToEnd::Keys(const Window &window, const QString &keys)
-{
-    if (!Focus(window))
-        return false;
-    return Tool(QStringLiteral("xdotool"), {"key", keys}).exitCode == 0;
-}
-
-bool X11EndToEnd::Type(const Window &window, const QString &text)
-{
-    if (!Focus(window))
-        return false;
-    return Tool(QStringLiteral("xdotool"), {"type", "--delay", "40", text}).exitCode == 0;
+    return program_->waitForFinished(kX11TimeoutMs)
+            && program_->exitStatus() == QProcess::NormalExit && program_->exitCode() == 0;
 }
 
 // With a readable records file the main window is the first and only window.
-std::optional<Window> X11EndToEnd::StartExpectingMainWindow()
+std::optional<Window> X11EndToEndTest::StartExpectingMainWindow()
 {
     if (!StartProgram())
         return std::nullopt;
-    const QList<Window> first = FirstWindows();
+    const QList<Window> first = display_.FirstWindows(kTitle);
     if (first.size() != 1 || first.first().dialog || first.first().client.size() != kMainClient)
         return std::nullopt;
     return first.first();
 }
 
-std::optional<Window> X11EndToEnd::OpenBoard(const Window &main)
+std::optional<Window> X11EndToEndTest::OpenBoard(const Window &main)
 {
-    if (!Focus(main))
+    if (!display_.Focus(main))
         return std::nullopt;
-    Click(main.client.topLeft() + kVeryEasyButton.center());
-    const auto board = WaitForWindow(kTitle, kBoardClient);
-    if (!board || !Focus(*board))
+    display_.Click(main.client.topLeft() + kVeryEasyButton.center());
+    const auto board = display_.WaitForWindow(kTitle, kBoardClient);
+    if (!board || !display_.Focus(*board))
         return std::nullopt;
     return board;
 }
 
 // A very easy game, in a folder with a records file so that no box comes first.
-std::optional<Window> X11EndToEnd::OpenBoardWindow()
+std::optional<Window> X11EndToEndTest::OpenBoardWindow()
 {
     if (!WriteRecords(kDefaultTable))
         return std::nullopt;
@@ -558,94 +286,90 @@ std::optional<Window> X11EndToEnd::OpenBoardWindow()
     return main ? OpenBoard(*main) : std::nullopt;
 }
 
-bool X11EndToEnd::CloseBoardAnswering(const Window &board, const QString &typedName)
+bool X11EndToEndTest::CloseBoardAnswering(const Window &board, const QString &typedName)
 {
-    if (!Keys(board, QStringLiteral("alt+F4")))
+    if (!display_.Keys(board, QStringLiteral("alt+F4")))
         return false;
-    const auto prompt = WaitForWindow(kPromptTitle);
+    const auto prompt = display_.WaitForWindow(kPromptTitle);
     if (!prompt || !prompt->dialog)
         return false;
-    if (!typedName.isEmpty() && !Type(*prompt, typedName))
+    if (!typedName.isEmpty() && !display_.Type(*prompt, typedName))
         return false;
-    return Keys(*prompt, QStringLiteral("Return")) && WaitUntilGone(kPromptTitle)
-            && WaitUntilGone(kTitle, kBoardClient);
+    return display_.Keys(*prompt, QStringLiteral("Return")) && display_.WaitUntilGone(kPromptTitle)
+            && display_.WaitUntilGone(kTitle, kBoardClient);
 }
 
-bool X11EndToEnd::CloseMainWindow(const Window &main)
+bool X11EndToEndTest::CloseMainWindow(const Window &main)
 {
-    return Keys(main, QStringLiteral("alt+F4")) && ProgramExitedCleanly();
+    return display_.Keys(main, QStringLiteral("alt+F4")) && ProgramExitedCleanly();
 }
 
-bool X11EndToEnd::WriteRecords(const Entries &entries)
+bool X11EndToEndTest::WriteRecords(const Entries &entries)
 {
     QFile file(folder_->filePath(QString::fromLatin1(kRecordsFileName)));
     const QByteArray bytes = Serialized(entries);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-QByteArray X11EndToEnd::RecordsFile()
+QByteArray X11EndToEndTest::RecordsFile()
 {
     QFile file(folder_->filePath(QString::fromLatin1(kRecordsFileName)));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void X11EndToEnd::initTestCase()
+void X11EndToEndTest::initTestCase()
 {
     binary_ = qEnvironmentVariable("KUGELIX_BINARY");
     QVERIFY2(QFileInfo(binary_).isExecutable(), "KUGELIX_BINARY names no program");
     QVERIFY(scratch_.isValid());
-    environment_ = QProcessEnvironment::systemEnvironment();
-    environment_.insert(QStringLiteral("LC_ALL"),
-                        QStringLiteral("C.UTF-8")); // xdotool types UTF-8 text
-    environment_.insert(QStringLiteral("XDG_RUNTIME_DIR"), scratch_.path());
-    QVERIFY2(StartXServer(), "Xvfb did not start");
-    QVERIFY2(UseRussianKeyboard(), "setxkbmap failed");
-    QVERIFY2(StartWindowManager(), "openbox did not start");
+    // Cyrillic letters on the keys: otherwise xdotool remaps a spare key for each
+    // letter, and a letter that arrives before the program has read the new keymap
+    // is lost.
+    QVERIFY2(display_.Start(scratch_.path(), QStringLiteral("ru")),
+             "Xvfb, setxkbmap or openbox did not start");
 }
 
-void X11EndToEnd::init()
+void X11EndToEndTest::init()
 {
     folder_ = std::make_unique<QTemporaryDir>();
     QVERIFY(folder_->isValid());
 }
 
-void X11EndToEnd::cleanup()
+void X11EndToEndTest::cleanup()
 {
     if (QTest::currentTestFailed())
-        Tool(QStringLiteral("xdotool"), {"mouseup", "1"}); // a drag may have been left in progress
+        display_.ReleaseButton(); // a drag may have been left in progress
     program_.reset();
     folder_.reset();
 }
 
-void X11EndToEnd::cleanupTestCase()
+void X11EndToEndTest::cleanupTestCase()
 {
     program_.reset();
-    windowManager_.reset();
-    xServer_.reset();
+    display_.Stop();
 }
 
-void X11EndToEnd::firstStartReportsMissingFileThenDrawsBoard()
+void X11EndToEndTest::firstStartReportsMissingFileThenDrawsBoard()
 {
     QVERIFY(StartProgram());
-    const QList<Window> first = FirstWindows();
+    const QList<Window> first = display_.FirstWindows(kTitle);
     QCOMPARE(first.size(), 1);
     QVERIFY2(first.first().dialog, "the first window is not a message box");
     QVERIFY2(first.first().client.size() != kMainClient,
              "the main window came before the error box");
 
-    QVERIFY2(Keys(first.first(), QStringLiteral("Return")),
+    QVERIFY2(display_.Keys(first.first(), QStringLiteral("Return")),
              "the error box does not take the keyboard");
-    const auto main = WaitForWindow(kTitle, kMainClient);
+    const auto main = display_.WaitForWindow(kTitle, kMainClient);
     QVERIFY2(main, "no main window after the error box");
-    QVERIFY2(WaitUntilGone(kTitle, first.first().client.size()), "the error box stays");
+    QVERIFY2(display_.WaitUntilGone(kTitle, first.first().client.size()), "the error box stays");
 
     const auto board = OpenBoard(*main);
     QVERIFY2(board, "no board window after a click on the very easy level");
     // Waits for the first drawing; should it never come, the checks say what is wrong.
     QImage shot;
-    PollUntil([&] {
-        shot = ClientImage(*board);
-        return shot.pixel(0, 0) == kGrid && BallCells(shot).size() == 1;
+    display_.WaitForClientImage(*board, shot, [&](const QImage &image) {
+        return image.pixel(0, 0) == kGrid && BallCells(image).size() == 1;
     });
     QVERIFY2(BallCells(shot).size() == 1,
              qPrintable(QStringLiteral("want one ball at start; balls at ")
@@ -659,22 +383,19 @@ void X11EndToEnd::firstStartReportsMissingFileThenDrawsBoard()
     mismatch = FirstMismatch(shot, LateDotPixels(280) + LateDotPixels(288), kBlack);
     QVERIFY2(mismatch.isEmpty(), qPrintable(QStringLiteral("dot outline: ") + mismatch));
 
-    const bool countdownRuns = PollUntil([&] {
-        shot = ClientImage(*board);
-        return !DotShown(shot, 1);
-    });
+    const bool countdownRuns = display_.WaitForClientImage(
+            *board, shot, [&](const QImage &image) { return !DotShown(image, 1); });
     QVERIFY2(countdownRuns, "the first countdown dot is never hidden");
     QVERIFY2(DotShown(shot, kDots), "the last countdown dot went with the first");
 }
 
-void X11EndToEnd::dragLandsBallOnEmptyCell()
+void X11EndToEndTest::dragLandsBallOnEmptyCell()
 {
     const auto board = OpenBoardWindow();
     QVERIFY2(board, "no board window");
     QImage before;
-    const bool ready = PollUntil([&] {
-        before = ClientImage(*board);
-        return BallCells(before).size() == 1 && !DotShown(before, kWatchedDot);
+    const bool ready = display_.WaitForClientImage(*board, before, [&](const QImage &image) {
+        return BallCells(image).size() == 1 && !DotShown(image, kWatchedDot);
     });
     QVERIFY2(ready,
              qPrintable(QStringLiteral("want one ball and a running countdown; balls at ")
@@ -689,42 +410,38 @@ void X11EndToEnd::dragLandsBallOnEmptyCell()
 
     // Gripped near its lower-right corner and carried out of the window and back,
     // the ball keeps its offset from the pointer: over the target it covers it exactly.
-    PressAndCarry(cellOnScreen(origin, kNearCorner),
-                  {onScreen({kBoardClient.width() + 60, 100}), onScreen({140, 140}),
-                   cellOnScreen(target, kNearCorner)});
+    display_.PressAndCarry(cellOnScreen(origin, kNearCorner),
+                           {onScreen({kBoardClient.width() + 60, 100}), onScreen({140, 140}),
+                            cellOnScreen(target, kNearCorner)});
     QImage shot;
-    const bool carried = PollUntil([&] {
-        shot = ClientImage(*board);
-        return IsEmptyHole(shot, origin) && CellPicture(shot, target) == ball;
+    const bool carried = display_.WaitForClientImage(*board, shot, [&](const QImage &image) {
+        return IsEmptyHole(image, origin) && CellPicture(image, target) == ball;
     });
     // The ball now floats mostly over the cell up and left; the pointer decides.
-    ReleaseAt(cellOnScreen(target, {2, 2}));
+    display_.ReleaseAt(cellOnScreen(target, {2, 2}));
     QVERIFY2(carried, "the lifted ball does not follow the pointer");
 
-    const bool landed = PollUntil([&] {
-        shot = ClientImage(*board);
-        return BallCells(shot).size() == 2 && CellPicture(shot, target) == ball;
+    const bool landed = display_.WaitForClientImage(*board, shot, [&](const QImage &image) {
+        return BallCells(image).size() == 2 && CellPicture(image, target) == ball;
     });
     QVERIFY2(landed,
              qPrintable(QStringLiteral("want the ball on its new cell and one new ball; balls at ")
                         + CellList(BallCells(shot))));
     QVERIFY2(LabelRows(shot) == LabelRows(before), "the bonus or the score changed");
     const bool restarted =
-            PollUntil([&] { return DotShown(ClientImage(*board), kWatchedDot); }, 3000);
+            PollUntil([&] { return DotShown(display_.ClientImage(*board), kWatchedDot); }, 3000);
     QVERIFY2(restarted, "the countdown did not restart after the move");
 }
 
 // Over the dots, over the labels and outside the window. Gripped at its left
 // edge, the floating ball covers no cell at any of these places.
-void X11EndToEnd::releaseOffBoardPutsBallBack()
+void X11EndToEndTest::releaseOffBoardPutsBallBack()
 {
     const auto board = OpenBoardWindow();
     QVERIFY2(board, "no board window");
     QImage field;
-    const bool ready = PollUntil([&] {
-        field = ClientImage(*board);
-        return BallCells(field).size() == 1;
-    });
+    const bool ready = display_.WaitForClientImage(
+            *board, field, [&](const QImage &image) { return BallCells(image).size() == 1; });
     QVERIFY2(ready,
              qPrintable(QStringLiteral("want one ball; balls at ") + CellList(BallCells(field))));
     const QPoint cell = BallCells(field).first();
@@ -738,24 +455,26 @@ void X11EndToEnd::releaseOffBoardPutsBallBack()
     for (QPoint release : offBoard) {
         const QString where =
                 QStringLiteral(" (release at client %1,%2)").arg(release.x()).arg(release.y());
-        PressAndCarry(onScreen(square.topLeft() + kNearLeftEdge),
-                      {onScreen({140, 140}), onScreen(release)});
-        const bool lifted = PollUntil([&] { return IsEmptyHole(ClientImage(*board), cell); });
-        ReleaseAt(onScreen(release));
+        display_.PressAndCarry(onScreen(square.topLeft() + kNearLeftEdge),
+                               {onScreen({140, 140}), onScreen(release)});
+        const bool lifted =
+                PollUntil([&] { return IsEmptyHole(display_.ClientImage(*board), cell); });
+        display_.ReleaseAt(onScreen(release));
         QVERIFY2(lifted, qPrintable(QStringLiteral("the ball was not lifted") + where));
-        const bool back = PollUntil([&] { return PlayingField(ClientImage(*board)) == field; });
+        const bool back =
+                PollUntil([&] { return PlayingField(display_.ClientImage(*board)) == field; });
         QVERIFY2(back, qPrintable(QStringLiteral("the board differs from before the drag") + where));
     }
 }
 
-void X11EndToEnd::firstRunSavesDefaultTable()
+void X11EndToEndTest::firstRunSavesDefaultTable()
 {
     QVERIFY(StartProgram());
-    const QList<Window> first = FirstWindows();
+    const QList<Window> first = display_.FirstWindows(kTitle);
     QCOMPARE(first.size(), 1);
-    QVERIFY2(Keys(first.first(), QStringLiteral("Return")),
+    QVERIFY2(display_.Keys(first.first(), QStringLiteral("Return")),
              "the error box does not take the keyboard");
-    const auto main = WaitForWindow(kTitle, kMainClient);
+    const auto main = display_.WaitForWindow(kTitle, kMainClient);
     QVERIFY2(main, "no main window after the error box");
     const auto board = OpenBoard(*main);
     QVERIFY2(board, "no board window");
@@ -765,7 +484,7 @@ void X11EndToEnd::firstRunSavesDefaultTable()
     QCOMPARE(RecordsFile(), Serialized(kDefaultTable));
 }
 
-void X11EndToEnd::typedNamesEnterTableAndSurviveRestart()
+void X11EndToEndTest::typedNamesEnterTableAndSurviveRestart()
 {
     QVERIFY(WriteRecords(kHandMadeTable));
     auto main = StartExpectingMainWindow();
@@ -792,7 +511,7 @@ void X11EndToEnd::typedNamesEnterTableAndSurviveRestart()
 
 namespace {
 
-const QRect kScreen(0, 0, 1024, 768); // as Xvfb is started
+const QRect kScreen(QPoint(0, 0), kX11ScreenSize);
 constexpr QPoint kGroupBoxAt(88, 0);
 constexpr QSize kGroupBoxSize(185, 177);
 constexpr int kRankOneTop = 16;
@@ -821,24 +540,11 @@ QImage WhiteInk(const QImage &titleBar)
 
 } // namespace
 
-// The frame as the window manager reports its extents: left, right, top, bottom.
-std::optional<QRect> X11EndToEnd::Frame(const Window &window)
-{
-    const ToolResult extents =
-            Tool(QStringLiteral("xprop"), {"-id", window.id, "_NET_FRAME_EXTENTS"});
-    const QRegularExpression pattern(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)"));
-    const QRegularExpressionMatch match = pattern.match(QString::fromLatin1(extents.output));
-    if (!match.hasMatch())
-        return std::nullopt;
-    const auto side = [&](int k) { return match.captured(k).toInt(); };
-    return window.client.adjusted(-side(1), -side(3), side(2), side(4));
-}
-
-std::optional<Window> X11EndToEnd::WaitForErrorBox()
+std::optional<Window> X11EndToEndTest::WaitForErrorBox()
 {
     std::optional<Window> box;
     PollUntil([&] {
-        for (const Window &window : VisibleWindows(kTitle)) {
+        for (const Window &window : display_.VisibleWindows(kTitle)) {
             if (window.dialog)
                 box = window;
         }
@@ -848,27 +554,27 @@ std::optional<Window> X11EndToEnd::WaitForErrorBox()
 }
 
 // The caption as drawn in the title bar of the focused window.
-QImage X11EndToEnd::CaptionInk(const Window &window)
+QImage X11EndToEndTest::CaptionInk(const Window &window)
 {
-    const auto frame = Frame(window);
-    if (!frame || !Focus(window))
+    const auto frame = display_.Frame(window);
+    if (!frame || !display_.Focus(window))
         return QImage();
     const QRect label(frame->left() + kTitleIconRoom, frame->top(),
                       frame->width() - kTitleIconRoom - kTitleButtonsRoom,
                       window.client.top() - frame->top());
-    return WhiteInk(Screenshot().copy(label));
+    return WhiteInk(display_.Screenshot().copy(label));
 }
 
 // Records of empty texts: the labels are there but show nothing, so only the
 // frame and the title may differ from the window's colour inside the group box.
-void X11EndToEnd::mainWindowShowsNoBoxesAndTheFrameLineAboveRankOne()
+void X11EndToEndTest::mainWindowShowsNoBoxesAndTheFrameLineAboveRankOne()
 {
     QVERIFY(WriteRecords(Entries(20)));
     const auto main = StartExpectingMainWindow();
     QVERIFY2(main, "the main window is not the only window at start");
     QImage box;
     PollUntil([&] {
-        box = ClientImage(*main).copy(QRect(kGroupBoxAt, kGroupBoxSize));
+        box = display_.ClientImage(*main).copy(QRect(kGroupBoxAt, kGroupBoxSize));
         return box.pixel(box.width() - 6, box.height() - 6) != kBlack;
     });
 
@@ -894,14 +600,15 @@ void X11EndToEnd::mainWindowShowsNoBoxesAndTheFrameLineAboveRankOne()
 
 // With no records file the first window is the box "File not found."; its
 // caption must look as it does over the wide main window.
-void X11EndToEnd::shortErrorBoxShowsItsWholeCaption()
+void X11EndToEndTest::shortErrorBoxShowsItsWholeCaption()
 {
     QVERIFY(StartProgram());
     const auto box = WaitForErrorBox();
     QVERIFY2(box, "no error box at start");
     const QImage boxCaption = CaptionInk(*box);
-    QVERIFY2(Keys(*box, QStringLiteral("Return")), "the error box does not take the keyboard");
-    const auto main = WaitForWindow(kTitle, kMainClient);
+    QVERIFY2(display_.Keys(*box, QStringLiteral("Return")),
+             "the error box does not take the keyboard");
+    const auto main = display_.WaitForWindow(kTitle, kMainClient);
     QVERIFY2(main, "no main window after the error box");
     const QImage mainCaption = CaptionInk(*main);
     QVERIFY2(!mainCaption.isNull() && mainCaption.width() > 20, "no caption on the main window");
@@ -909,7 +616,7 @@ void X11EndToEnd::shortErrorBoxShowsItsWholeCaption()
 }
 
 // A score text of 400 digits in rank 1 fails to convert when the board window closes.
-void X11EndToEnd::longErrorBoxStaysWithinTheScreen()
+void X11EndToEndTest::longErrorBoxStaysWithinTheScreen()
 {
     Entries table = kDefaultTable;
     table[1] = QByteArray(400, '9');
@@ -918,10 +625,10 @@ void X11EndToEnd::longErrorBoxStaysWithinTheScreen()
     QVERIFY2(main, "the main window is not the only window at start");
     const auto board = OpenBoard(*main);
     QVERIFY2(board, "no board window");
-    QVERIFY(Keys(*board, QStringLiteral("alt+F4")));
+    QVERIFY(display_.Keys(*board, QStringLiteral("alt+F4")));
     const auto box = WaitForErrorBox();
     QVERIFY2(box, "no error box on closing the board window");
-    const auto frame = Frame(*box);
+    const auto frame = display_.Frame(*box);
     QVERIFY2(frame, "the error box has no frame");
     QVERIFY2(kScreen.contains(*frame),
              qPrintable(QStringLiteral("error box frame at %1,%2, %3 by %4")
@@ -931,17 +638,17 @@ void X11EndToEnd::longErrorBoxStaysWithinTheScreen()
                                 .arg(frame->height())));
 }
 
-void X11EndToEnd::namePromptFrameIsCentred()
+void X11EndToEndTest::namePromptFrameIsCentred()
 {
     const auto board = OpenBoardWindow();
     QVERIFY2(board, "no board window");
-    QVERIFY(Keys(*board, QStringLiteral("alt+F4")));
-    const auto prompt = WaitForWindow(kPromptTitle);
+    QVERIFY(display_.Keys(*board, QStringLiteral("alt+F4")));
+    const auto prompt = display_.WaitForWindow(kPromptTitle);
     QVERIFY2(prompt, "no name prompt");
     QPointF offset;
     const bool centred = PollUntil([&] {
-        const auto window = DescribeWindow(prompt->id);
-        const auto frame = window ? Frame(*window) : std::nullopt;
+        const auto window = display_.DescribeWindow(prompt->id);
+        const auto frame = window ? display_.Frame(*window) : std::nullopt;
         if (!frame)
             return false;
         offset = QRectF(*frame).center() - QRectF(kScreen).center();
@@ -952,5 +659,5 @@ void X11EndToEnd::namePromptFrameIsCentred()
                      QStringLiteral("frame centre off by %1, %2").arg(offset.x()).arg(offset.y())));
 }
 
-QTEST_GUILESS_MAIN(X11EndToEnd)
+QTEST_GUILESS_MAIN(X11EndToEndTest)
 #include "x11_end_to_end.moc"

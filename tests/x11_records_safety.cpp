@@ -87,6 +87,7 @@ private:
     QStringList FilesInFolder() const;
     Child StartProgram() const { return display_.StartProgram(binary_, folder_->path()); }
     QString EnterRecord(const Window &main);
+    QString StartAndEnterRecord();
 
     QString binary_;
     QTemporaryDir scratch_;
@@ -146,6 +147,19 @@ QString X11RecordsSafetyTest::EnterRecord(const Window &main)
     return QString();
 }
 
+// The program started on the hand-made table, and a record entered. Says which
+// step failed; empty when the record was entered.
+QString X11RecordsSafetyTest::StartAndEnterRecord()
+{
+    if (!WriteRecords(kHandMadeTable))
+        return QStringLiteral("the records file cannot be written");
+    program_ = StartProgram();
+    const QList<Window> main = display_.WaitForWindows(kTitle, kMainClient, 1);
+    if (main.size() != 1)
+        return QStringLiteral("no main window");
+    return EnterRecord(main.first());
+}
+
 void X11RecordsSafetyTest::initTestCase()
 {
     binary_ = qEnvironmentVariable("KUGELIX_BINARY");
@@ -202,11 +216,7 @@ void X11RecordsSafetyTest::aSignalAfterARecordSavesIt_data()
 void X11RecordsSafetyTest::aSignalAfterARecordSavesIt()
 {
     QFETCH(int, signalNumber);
-    QVERIFY(WriteRecords(kHandMadeTable));
-    program_ = StartProgram();
-    const QList<Window> main = display_.WaitForWindows(kTitle, kMainClient, 1);
-    QVERIFY2(main.size() == 1, "no main window");
-    const QString notEntered = EnterRecord(main.first());
+    const QString notEntered = StartAndEnterRecord();
     QVERIFY2(notEntered.isEmpty(), qPrintable(notEntered));
 
     QCOMPARE(::kill(pid_t(program_->processId()), signalNumber), 0);
@@ -218,11 +228,7 @@ void X11RecordsSafetyTest::aSignalAfterARecordSavesIt()
 // The toolkit ends the program when the X connection breaks; the table is saved first.
 void X11RecordsSafetyTest::aLostDisplayAfterARecordSavesIt()
 {
-    QVERIFY(WriteRecords(kHandMadeTable));
-    program_ = StartProgram();
-    const QList<Window> main = display_.WaitForWindows(kTitle, kMainClient, 1);
-    QVERIFY2(main.size() == 1, "no main window");
-    const QString notEntered = EnterRecord(main.first());
+    const QString notEntered = StartAndEnterRecord();
     QVERIFY2(notEntered.isEmpty(), qPrintable(notEntered));
 
     display_.KillServer();
