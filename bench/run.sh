@@ -77,29 +77,61 @@ done >"$RECORDS_FILE"
 
 quietly "$probe" startup "$STARTUP_RUNS" "$program"
 
-# Waits until count windows titled Kugelix are visible and prints their ids.
+# Waits until process pid shows count visible windows titled name and prints their ids.
 visible_windows() {
-    local count=$1 ids=""
+    local pid=$1 name=$2 count=$3 ids=""
     for _ in $(seq 200); do
-        ids=$(xdotool search --onlyvisible --name '^Kugelix$' 2>/dev/null || true)
+        ids=$(xdotool search --all --onlyvisible --pid "$pid" --name "$name" 2>/dev/null || true)
         if [ "$(echo "$ids" | grep -c .)" -ge "$count" ]; then
             echo "$ids"
             return 0
         fi
         sleep 0.05
     done
-    echo "fewer than $count windows appeared" >&2
+    echo "fewer than $count windows named $name appeared" >&2
     return 1
 }
+
+# Side by side for the idle cost: the program with its main window alone, the
+# program with a game left alone, and a bare Qt window with no timer as the floor.
+"$program" 2>>"$work/diagnostics" &
+alone=$!
+pids+=("$alone")
+alone_windows=$(visible_windows "$alone" '^Kugelix$' 1)
+xdotool windowmove "$alone_windows" 600 100
 
 "$program" 2>>"$work/diagnostics" &
 game=$!
 pids+=("$game")
-main_window=$(visible_windows 1)
+main_window=$(visible_windows "$game" '^Kugelix$' 1)
 xdotool mousemove --window "$main_window" 40 16 click 1
-windows=$(visible_windows 2)
+game_windows=$(visible_windows "$game" '^Kugelix$' 2)
+# The pointer leaves the windows, as a player's who turns to another window.
+# Resting on the board it costs each run-out of the countdown some 90 wake-ups:
+# Qt asks the X server where the pointer is for each of the 35 dots shown again.
+xdotool mousemove 1000 750
+
+"$build/bench/bare_window" 2>>"$work/diagnostics" &
+bare=$!
+pids+=("$bare")
+bare_windows=$(visible_windows "$bare" '^Bare Qt window$' 1)
+xdotool windowmove "$bare_windows" 600 420
+
 sleep 1
 echo "memory: $(awk '/^VmHWM:/ { printf "%.1f", $2 / 1024 }' "/proc/$game/status") MB VmHWM"
 
+# The three watched at once, so that they share the machine's load.
+probes=()
 # shellcheck disable=SC2086 # one argument a window id
-quietly "$probe" idle "$game" "$IDLE_SECONDS" $windows
+quietly "$probe" idle "main window alone" "$alone" "$IDLE_SECONDS" $alone_windows >"$work/idle-alone" &
+probes+=($!)
+# shellcheck disable=SC2086
+quietly "$probe" idle "a game left alone" "$game" "$IDLE_SECONDS" $game_windows >"$work/idle-game" &
+probes+=($!)
+# shellcheck disable=SC2086
+quietly "$probe" idle "bare Qt window" "$bare" "$IDLE_SECONDS" $bare_windows >"$work/idle-bare" &
+probes+=($!)
+for probe_pid in "${probes[@]}"; do
+    wait "$probe_pid"
+done
+cat "$work/idle-alone" "$work/idle-game" "$work/idle-bare"

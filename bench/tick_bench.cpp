@@ -94,7 +94,7 @@ public:
         form_.T->SetEnabled(false);
         form_.Timer1->SetEnabled(false);
         game_.Level = kLevel;
-        game_.SpawnCount = SpawnCountForLevel(kLevel);
+        game_.SetSpawnCount(SpawnCountForLevel(kLevel));
         QCoreApplication::processEvents();
     }
 
@@ -111,8 +111,8 @@ public:
         }
         form_.score->SetCaption("0");
         form_.dop_->SetCaption("0");
-        game_.Bonus = 0;
-        game_.GameActive = 1;
+        game_.SetBonus(0);
+        game_.SetGameActive(1);
         QCoreApplication::processEvents();
     }
 
@@ -130,7 +130,7 @@ public:
     { }
     void SetCell(std::uint8_t x, std::uint8_t y, ColourCode code) override
     {
-        game_.Board[CellIndex(x, y)] = code;
+        game_.SetBoardCell(x, y, code);
     }
 
 private:
@@ -205,10 +205,10 @@ void SpawnOnBoard(benchmark::State &state)
 {
     state.SetLabel("per batch");
     GameState game;
-    game.GameActive = 1;
+    game.SetGameActive(1);
     BoardStore store(game);
     for (auto _ : state) {
-        game.Board = kMidGame;
+        game.SetBoard(kMidGame);
         benchmark::DoNotOptimize(SpawnBalls(game, store));
     }
 }

@@ -3,9 +3,10 @@
 //   x11_probe startup RUNS PROGRAM
 //     starts PROGRAM RUNS times and prints the median time from the start of the
 //     process to the mapping of its main window.
-//   x11_probe idle PID SECONDS WINDOW...
+//   x11_probe idle LABEL PID SECONDS WINDOW...
 //     watches process PID for SECONDS and prints its processor time, its wakeups
-//     and the repaints the X server sees on the windows.
+//     and the repaints the X server sees on the windows, each figure named with
+//     LABEL.
 
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
@@ -335,7 +336,7 @@ private:
     std::uint32_t lastTimestamp_ = 0;
 };
 
-int Idle(pid_t pid, double seconds, const std::vector<xcb_window_t> &windows)
+int Idle(const char *label, pid_t pid, double seconds, const std::vector<xcb_window_t> &windows)
 {
     Display display;
     DamageCounter damage(display, windows);
@@ -350,13 +351,13 @@ int Idle(pid_t pid, double seconds, const std::vector<xcb_window_t> &windows)
 
     const double ticks =
             double(after.clockTicks - before.clockTicks) / double(sysconf(_SC_CLK_TCK));
-    std::printf("idle cpu: %.3f %% of one core (utime+stime, %.0f s)\n", 100 * ticks / elapsed,
-                elapsed);
-    std::printf("idle cpu, scheduler clock: %.3f %% of one core\n",
-                100 * double(after.runNanoseconds - before.runNanoseconds) / 1e9 / elapsed);
-    std::printf("idle wakeups: %.1f per second\n",
+    std::printf(
+            "idle cpu, %s: %.3f %% of one core (scheduler clock; %.3f %% utime+stime, %.0f s)\n",
+            label, 100 * double(after.runNanoseconds - before.runNanoseconds) / 1e9 / elapsed,
+            100 * ticks / elapsed, elapsed);
+    std::printf("idle wakeups, %s: %.1f per second\n", label,
                 double(after.voluntarySwitches - before.voluntarySwitches) / elapsed);
-    std::printf("idle repaints: %.1f per second (%.0f pixels per second)\n",
+    std::printf("idle repaints, %s: %.1f per second (%.0f pixels per second)\n", label,
                 double(damage.repaints) / elapsed, double(damage.pixels) / elapsed);
     return 0;
 }
@@ -365,7 +366,7 @@ int Usage()
 {
     std::fprintf(stderr,
                  "usage: x11_probe startup RUNS PROGRAM\n"
-                 "       x11_probe idle PID SECONDS WINDOW...\n");
+                 "       x11_probe idle LABEL PID SECONDS WINDOW...\n");
     return 2;
 }
 
@@ -376,11 +377,11 @@ int main(int argc, char **argv)
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "startup" && argc == 4 && std::atoi(argv[2]) > 0)
         return Startup(std::atoi(argv[2]), argv + 3);
-    if (command == "idle" && argc >= 5 && std::atof(argv[3]) > 0) {
+    if (command == "idle" && argc >= 6 && std::atof(argv[4]) > 0) {
         std::vector<xcb_window_t> windows;
-        for (int i = 4; i < argc; ++i)
+        for (int i = 5; i < argc; ++i)
             windows.push_back(xcb_window_t(std::strtoul(argv[i], nullptr, 0)));
-        return Idle(pid_t(std::atoi(argv[2])), std::atof(argv[3]), windows);
+        return Idle(argv[2], pid_t(std::atoi(argv[3])), std::atof(argv[4]), windows);
     }
     return Usage();
 }

@@ -30,6 +30,7 @@ TForm2::TForm2(GameState &game, const RecordLabels &records)
     CreateTimers();
     OnShow = [this] { FormShow(); };
     OnClose = [this] { FormClose(); };
+    game_.SetJudge(this);
 }
 
 // Hiding cancels a capture still in progress; done here, the release it raises
@@ -37,6 +38,7 @@ TForm2::TForm2(GameState &game, const RecordLabels &records)
 TForm2::~TForm2()
 {
     hide();
+    game_.SetJudge(nullptr);
 }
 
 void TForm2::CreateBoardControls()
@@ -48,6 +50,12 @@ void TForm2::CreateBoardControls()
         S[k - 1] =
                 new toolkit::Shape(this, QStringLiteral("S%1").arg(k),
                                    QRect(280, 8 * (k - 1), 9, 9), QColor(128, 128, 128), Qt::black);
+        // The dots are hidden from the top, so a visible dot's bottom row always lies
+        // under the next dot's identical top row. Masked off, it keeps the repaints of
+        // two neighbours apart, which spares Qt's shared-memory backing store a wait
+        // for the X server on every countdown tick.
+        if (k < int(S.size()))
+            S[k - 1]->setMask(QRegion(0, 0, 9, 8));
     }
     countdown_ = new QWidget(this);
     countdown_->setObjectName(QStringLiteral("Countdown"));
@@ -115,7 +123,9 @@ void TForm2::CreatePalette()
 
 void TForm2::CreateTimers()
 {
-    T = new toolkit::Timer(this, QStringLiteral("T"), 500, false);
+    // Precise, so that the countdown keeps its 500 ms and its first tick comes 500 ms
+    // after the new game; a coarse timer would move its ticks by up to 25 ms.
+    T = new toolkit::Timer(this, QStringLiteral("T"), 500, false, Qt::PreciseTimer);
     T->OnTimer = [this] { TTimer(); };
     Timer1 = new toolkit::Timer(this, QStringLiteral("Timer1"), 25, true);
     Timer1->OnTimer = [this] { Timer1Timer(); };

@@ -14,7 +14,7 @@
 
 // The board window. Its handlers carry the game; the rules they apply live in
 // plain functions over the game state (placement, drop, runs, countdown).
-class TForm2 : public toolkit::Form, private CellWriter
+class TForm2 : public toolkit::Form, private CellWriter, private JudgedInputs::Judge
 {
     Q_OBJECT
 public:
@@ -63,6 +63,10 @@ private:
     void CreatePalette();
     void CreateTimers();
     void CountMove();
+    bool ShowBonus();
+    void SleepJudge();
+    void WakeJudge() override;
+    void CheckSleepingJudge() const;
 
     GameState &game_;
     RecordLabels records_;
@@ -70,4 +74,7 @@ private:
     // What screen readers read for each cell image and colour code, made once so
     // that painting a cell allocates no name.
     std::array<std::array<QString, 9>, kCellCount> cellNames_;
+    // The inputs as the judge last judged them before it slept: debug builds check
+    // that they stay so, that is, that no write gets past the setters that wake it.
+    JudgedInputs::Values asleepOn_;
 };

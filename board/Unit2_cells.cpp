@@ -7,7 +7,7 @@ void TForm2::SetCell(std::uint8_t x, std::uint8_t y, ColourCode code)
     // No caller passes a cell off the board; such a store would land outside it.
     if (x >= kBoardSide || y >= kBoardSide)
         return;
-    game_.Board[CellIndex(x, y)] = code;
+    game_.SetBoardCell(x, y, code);
     PaintCell(x, y, code);
 }
 

@@ -4,6 +4,7 @@
 
 void TForm2::TTimer()
 {
+    CheckSleepingJudge();
     const CountdownTick tick = AdvanceCountdown(game_);
     if (tick.stopTimer) {
         T->SetEnabled(false);

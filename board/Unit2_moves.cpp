@@ -9,10 +9,10 @@
 void TForm2::a11MouseDown(toolkit::PictureControl &Sender, Qt::MouseButton Button,
                           Qt::KeyboardModifiers, int X, int Y)
 {
-    if (Button != Qt::LeftButton || game_.GameActive == 0)
+    if (Button != Qt::LeftButton || game_.GameActive() == 0)
         return;
     const Cell cell = CellFromImageName(Sender.Name());
-    game_.DragColor = game_.Board[CellIndex(cell.x, cell.y)];
+    game_.DragColor = game_.Board()[CellIndex(cell.x, cell.y)];
     if (game_.DragColor == kEmpty)
         return;
     cur->show();
@@ -40,7 +40,7 @@ void TForm2::a11MouseUp(toolkit::PictureControl &Sender, Qt::MouseButton Button,
     cur->hide();
     const Cell origin = CellFromImageName(Sender.Name());
     const Cell drop = DropCell(Sender.Left() + X, Sender.Top() + Y, origin);
-    const ColourCode there = game_.Board[CellIndex(drop.x, drop.y)];
+    const ColourCode there = game_.Board()[CellIndex(drop.x, drop.y)];
     if (there != kEmpty) {
         PaintCell(drop.x, drop.y, there);
         SetCell(origin.x, origin.y, game_.DragColor);
@@ -55,8 +55,8 @@ void TForm2::a11MouseUp(toolkit::PictureControl &Sender, Qt::MouseButton Button,
 // A ball landed on another cell: a bonus point pays for the move, or new balls come.
 void TForm2::CountMove()
 {
-    if (game_.Bonus != 0) {
-        --game_.Bonus;
+    if (game_.Bonus() != 0) {
+        game_.SetBonus(std::uint8_t(game_.Bonus() - 1));
         game_.CountdownStep = 0;
         return;
     }

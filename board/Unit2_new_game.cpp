@@ -7,10 +7,10 @@ void TForm2::FormShow()
         for (std::uint8_t x = 0; x < kBoardSide; ++x)
             SetCell(x, y, kEmpty);
     }
-    game_.SpawnCount = SpawnCountForLevel(game_.Level);
+    game_.SetSpawnCount(SpawnCountForLevel(game_.Level));
     score->SetCaption("0");
     PlaceInitialBalls(game_, *this);
-    game_.Bonus = 0;
-    game_.GameActive = 1;
+    game_.SetBonus(0);
+    game_.SetGameActive(1);
     T->SetEnabled(true);
 }

@@ -6,19 +6,57 @@
 #include <charconv>
 
 // The board is judged on every tick of the 25 ms timer, in a game or not: first
-// the end of the game, then the runs, then the bonus label.
+// the end of the game, then the runs, then the bonus label. After a tick that
+// changed none of them, every further tick would change nothing until one of the
+// judged inputs changes: cells are only emptied here, so a run still standing was
+// whole when the scan passed it, and the end of the game can only come with a
+// change of the board or of SpawnCount. The timer then sleeps, still on, and the
+// setters of the inputs wake it for the tick an always-running timer would make.
 void TForm2::Timer1Timer()
 {
-    if (NoRoomForBatch(game_.Board, game_.SpawnCount))
-        game_.GameActive = 0;
-    for (const Run &run : FindRuns(game_.Board)) {
+    const std::uint8_t gameActive = game_.GameActive();
+    if (NoRoomForBatch(game_.Board(), game_.SpawnCount()))
+        game_.SetGameActive(0);
+    bool changed = game_.GameActive() != gameActive;
+    for (const Run &run : FindRuns(game_.Board())) {
         for (int i = 0; i < run.length; ++i)
             SetCell(run.CellAt(i).x, run.CellAt(i).y, kEmpty);
         score->SetCaption(toolkit::IntToStr(ScoreAfter(toolkit::StrToInt(score->Caption()), run)));
-        game_.Bonus = std::uint8_t(game_.Bonus + run.Points());
+        game_.SetBonus(std::uint8_t(game_.Bonus() + run.Points()));
+        changed = true;
     }
-    // Written on every tick; formatted on the stack, as it seldom changes.
+    if (!ShowBonus() && !changed)
+        SleepJudge();
+}
+
+// Formatted on the stack, as the label seldom changes; true when it did.
+bool TForm2::ShowBonus()
+{
     char bonus[4];
-    const char *end = std::to_chars(bonus, bonus + sizeof bonus, game_.Bonus).ptr;
-    dop_->SetCaption(QByteArrayView(bonus, end - bonus));
+    const char *end = std::to_chars(bonus, bonus + sizeof bonus, game_.Bonus()).ptr;
+    const QByteArrayView text(bonus, end - bonus);
+    if (QByteArrayView(dop_->Caption()) == text)
+        return false;
+    dop_->SetCaption(text);
+    return true;
+}
+
+void TForm2::SleepJudge()
+{
+    Timer1->Sleep();
+    if (Timer1->Asleep())
+        asleepOn_ = game_.Judged();
+}
+
+// Called before each change of the judged inputs.
+void TForm2::WakeJudge()
+{
+    CheckSleepingJudge();
+    Timer1->Wake();
+}
+
+void TForm2::CheckSleepingJudge() const
+{
+    Q_ASSERT_X(!Timer1->Asleep() || game_.Judged() == asleepOn_, "TForm2",
+               "the judged inputs changed without waking the judge");
 }

@@ -10,7 +10,7 @@ int SecondsLeft(std::uint8_t shownStep)
 CountdownTick AdvanceCountdown(GameState &state)
 {
     CountdownTick tick;
-    if (state.GameActive == 0) {
+    if (state.GameActive() == 0) {
         tick.stopTimer = true;
         return tick;
     }
@@ -20,8 +20,8 @@ CountdownTick AdvanceCountdown(GameState &state)
         return tick;
     }
     state.CountdownStep = 0;
-    if (state.Bonus > 0)
-        --state.Bonus;
+    if (state.Bonus() > 0)
+        state.SetBonus(std::uint8_t(state.Bonus() - 1));
     else
         tick.placeBatch = true;
     return tick;

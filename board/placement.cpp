@@ -16,7 +16,7 @@ ColourCode RandomColour(GameState &state)
 
 void PlaceInitialBalls(GameState &state, CellWriter &cells)
 {
-    for (int i = 0; i < state.SpawnCount; ++i) {
+    for (int i = 0; i < state.SpawnCount(); ++i) {
         const auto x = std::uint8_t(state.Rng.Random(kBoardSide));
         const auto y = std::uint8_t(state.Rng.Random(kBoardSide));
         cells.SetCell(x, y, RandomColour(state));
@@ -25,19 +25,19 @@ void PlaceInitialBalls(GameState &state, CellWriter &cells)
 
 SpawnOutcome SpawnBalls(GameState &state, CellWriter &cells)
 {
-    auto emptyCells = std::count(state.Board.begin(), state.Board.end(), kEmpty);
+    auto emptyCells = std::count(state.Board().begin(), state.Board().end(), kEmpty);
     int placed = 0;
-    while (placed < state.SpawnCount) {
+    while (placed < state.SpawnCount()) {
         if (emptyCells == 0)
             return SpawnOutcome::Stopped;
         const auto x = std::uint8_t(state.Rng.Random(kBoardSide));
         const auto y = std::uint8_t(state.Rng.Random(kBoardSide));
-        if (state.Board[CellIndex(x, y)] == kEmpty) {
+        if (state.Board()[CellIndex(x, y)] == kEmpty) {
             cells.SetCell(x, y, RandomColour(state));
             ++placed;
             --emptyCells;
         }
-        if (state.GameActive == 0)
+        if (state.GameActive() == 0)
             return SpawnOutcome::Stopped;
     }
     return SpawnOutcome::Completed;

@@ -23,7 +23,7 @@ public:
         }
     }
 
-    ColourCode At(int x, int y) const { return game.Board[CellIndex(x, y)]; }
+    ColourCode At(int x, int y) const { return game.Board()[CellIndex(x, y)]; }
 
     // Every cell image shows the picture of its cell's colour.
     bool CellsShowTheBoard() const

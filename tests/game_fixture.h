@@ -95,7 +95,7 @@ public:
     { }
     void SetCell(std::uint8_t x, std::uint8_t y, ColourCode code) override
     {
-        game_.Board[CellIndex(x, y)] = code;
+        game_.SetBoardCell(x, y, code);
         ++writes;
     }
     int writes = 0;

@@ -14,6 +14,8 @@ private slots:
     void init();
     void cellsSitOnTheThirtyFivePixelGrid();
     void controlsKeepTheirPlaces();
+    void timersKeepTheirPeriodsAndKinds_data();
+    void timersKeepTheirPeriodsAndKinds();
     void cellNumbering_data();
     void cellNumbering();
     void setCellStoresAndPaintCellOnlyShows();
@@ -23,6 +25,8 @@ private slots:
     void showRunsTheNewGameOnlyFromHidden();
     void drawsBallsOverTheBackgroundWithTealCorners();
     void floatingBallIsDrawnAboveTheCells();
+    void dotsLookAsUnmaskedInEveryCountdownState();
+    void hidingADotRepaintsNoOtherDot();
 
 private:
     QImage Grab() { return form_->grab().toImage().convertToFormat(QImage::Format_RGB32); }
@@ -83,6 +87,30 @@ void BoardWindowTest::controlsKeepTheirPlaces()
     QVERIFY(form_->C[0]->ShownPicture().IsEmpty());
 }
 
+void BoardWindowTest::timersKeepTheirPeriodsAndKinds_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("interval");
+    QTest::addColumn<Qt::TimerType>("type");
+    QTest::addColumn<bool>("onAtCreation");
+
+    QTest::newRow("countdown: precise 500 ms, off") << "T" << 500 << Qt::PreciseTimer << false;
+    // Coarse, so that Qt keeps its ticks on multiples of 25 ms of the monotonic clock.
+    QTest::newRow("judgement: coarse 25 ms, on") << "Timer1" << 25 << Qt::CoarseTimer << true;
+}
+
+void BoardWindowTest::timersKeepTheirPeriodsAndKinds()
+{
+    QFETCH(QString, name);
+    GameState freshGame;
+    const TForm2 fresh {freshGame, RecordLabels {}};
+    const auto *timer = fresh.findChild<toolkit::Timer *>(name);
+    QVERIFY(timer);
+    QTEST(timer->Interval(), "interval");
+    QTEST(timer->Type(), "type");
+    QTEST(timer->Enabled(), "onAtCreation");
+}
+
 void BoardWindowTest::cellNumbering_data()
 {
     QTest::addColumn<int>("x");
@@ -111,8 +139,8 @@ void BoardWindowTest::cellNumbering()
     QCOMPARE(form_->CellImage(unsigned(imageNumber))->Name(), imageName);
     QCOMPARE(CellFromImageName(imageName), (Cell {std::uint8_t(x), std::uint8_t(y)}));
     form_->SetCell(std::uint8_t(x), std::uint8_t(y), 2);
-    QCOMPARE(board_->game.Board[boardElement], ColourCode(2));
-    QCOMPARE(BallCount(board_->game.Board), 1);
+    QCOMPARE(board_->game.Board()[boardElement], ColourCode(2));
+    QCOMPARE(BallCount(board_->game.Board()), 1);
     QVERIFY(form_->a[imageNumber]->ShownPicture() == form_->C[2]->ShownPicture());
 }
 
@@ -120,11 +148,11 @@ void BoardWindowTest::setCellStoresAndPaintCellOnlyShows()
 {
     form_->SetCell(3, 5, 2);
     form_->PaintCell(3, 5, 6);
-    QCOMPARE(board_->game.Board[29], ColourCode(2));
+    QCOMPARE(board_->game.Board()[29], ColourCode(2));
     QVERIFY(form_->a[43]->ShownPicture() == form_->C[6]->ShownPicture());
     form_->SetCell(3, 5, 0);
     QVERIFY(form_->a[43]->ShownPicture().IsEmpty());
-    QCOMPARE(board_->game.Board[29], kEmpty);
+    QCOMPARE(board_->game.Board()[29], kEmpty);
 }
 
 void BoardWindowTest::codesAboveEightAndCellsOffTheBoardChangeNothing()
@@ -134,12 +162,13 @@ void BoardWindowTest::codesAboveEightAndCellsOffTheBoardChangeNothing()
     QVERIFY(form_->a[ImageNumber(1, 1)]->ShownPicture() == form_->C[4]->ShownPicture());
     QCOMPARE(form_->CellImage(64), nullptr);
     // Cell (8, 0) would be the byte after the board.
-    const GameState before = board_->game;
+    const JudgedInputs::Values before = board_->game.Judged();
+    const std::uint8_t levelBefore = board_->game.Level;
     form_->SetCell(8, 0, 3);
     form_->SetCell(0, 255, 3);
-    QCOMPARE(board_->game.Board, before.Board);
-    QCOMPARE(board_->game.Level, before.Level);
-    QCOMPARE(board_->game.Bonus, before.Bonus);
+    QCOMPARE(board_->game.Board(), before.board);
+    QCOMPARE(board_->game.Level, levelBefore);
+    QCOMPARE(board_->game.Bonus(), before.bonus);
 }
 
 void BoardWindowTest::cellsTellScreenReadersTheirColour_data()
@@ -186,16 +215,16 @@ void BoardWindowTest::showRunsTheNewGameOnlyFromHidden()
     random.Install(board_->game);
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_));
-    QCOMPARE(board_->game.GameActive, std::uint8_t(1));
-    QCOMPARE(BallCount(board_->game.Board), 1);
+    QCOMPARE(board_->game.GameActive(), std::uint8_t(1));
+    QCOMPARE(BallCount(board_->game.Board()), 1);
     form_->SetCell(6, 6, 5);
     form_->ShowForm();
-    QCOMPARE(BallCount(board_->game.Board), 2);
+    QCOMPARE(BallCount(board_->game.Board()), 2);
     QCOMPARE(random.Left(), std::size_t(3));
     form_->hide();
     form_->ShowForm();
-    QCOMPARE(BallCount(board_->game.Board), 1);
-    QCOMPARE(board_->game.Board[CellIndex(2, 2)], ColourCode(1));
+    QCOMPARE(BallCount(board_->game.Board()), 1);
+    QCOMPARE(board_->game.Board()[CellIndex(2, 2)], ColourCode(1));
 }
 
 void BoardWindowTest::drawsBallsOverTheBackgroundWithTealCorners()
@@ -224,6 +253,56 @@ void BoardWindowTest::floatingBallIsDrawnAboveTheCells()
     const QImage red = form_->C[1]->ShownPicture().Image();
     const QPoint centre = form_->a[ImageNumber(1, 1)]->pos() + QPoint(17, 17);
     QCOMPARE(shot.pixelColor(centre), red.pixelColor(17, 17));
+}
+
+// The dots are masked so that no two of them share a row; the countdown's 36
+// states still show exactly the pixels of 35 whole, overlapping dots.
+void BoardWindowTest::dotsLookAsUnmaskedInEveryCountdownState()
+{
+    BoardWindow unmasked;
+    for (auto *dot : unmasked.form.S)
+        dot->clearMask();
+    const QRect dots(280, 0, 9, 281);
+    for (std::uint8_t step = 0; step <= 35; ++step) {
+        for (std::uint8_t k = 1; k <= 35; ++k) {
+            form_->ShowCountdownDot(k, step < k);
+            unmasked.form.ShowCountdownDot(k, step < k);
+        }
+        QVERIFY2(form_->grab(dots).toImage() == unmasked.form.grab(dots).toImage(),
+                 qPrintable(QStringLiteral("step %1").arg(step)));
+    }
+}
+
+// Counts the paint events of the widgets it watches.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// A countdown tick hides one dot; its repaint must not reach the next dot, which
+// would make two successive repaints overlap.
+void BoardWindowTest::hidingADotRepaintsNoOtherDot()
+{
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_));
+    PaintCounter counter;
+    for (auto *dot : form_->S)
+        dot->installEventFilter(&counter);
+    for (std::uint8_t k = 1; k <= 35; ++k) {
+        QCoreApplication::processEvents();
+        counter.paints = 0;
+        form_->ShowCountdownDot(k, false);
+        QCoreApplication::processEvents();
+        QVERIFY2(counter.paints == 0, qPrintable(QStringLiteral("hiding S%1").arg(k)));
+    }
 }
 
 QTEST_MAIN(BoardWindowTest)

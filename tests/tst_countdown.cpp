@@ -2,9 +2,12 @@
 #include "board/cells.h"
 #include "board/countdown.h"
 #include "board_fixture.h"
+#include "timing_fixture.h"
 
 #include <QAccessible>
 #include <QtTest>
+
+#include <vector>
 
 // The 500 ms countdown: 36 ticks a cycle, the dots one tick behind the step, a
 // bonus point or a batch when it runs out, and its own stop after the game.
@@ -23,6 +26,7 @@ private slots:
     void aNewGameGoesOnFromThePreviousStep_data();
     void aNewGameGoesOnFromThePreviousStep();
     void theNextBatchComesThirtySixTicksAfterAReset();
+    void ticksEveryHalfSecondAndNeverEarly();
 };
 
 void CountdownTest::advancesOneStepPerTick_data()
@@ -45,15 +49,15 @@ void CountdownTest::advancesOneStepPerTick()
     QFETCH(int, step);
     QFETCH(int, bonus);
     GameState game;
-    game.GameActive = 1;
+    game.SetGameActive(1);
     game.CountdownStep = std::uint8_t(step);
-    game.Bonus = std::uint8_t(bonus);
+    game.SetBonus(std::uint8_t(bonus));
 
     const CountdownTick tick = AdvanceCountdown(game);
     QCOMPARE(tick.stopTimer, false);
     QCOMPARE(int(tick.shownStep), step);
     QTEST(int(game.CountdownStep), "stepAfter");
-    QTEST(int(game.Bonus), "bonusAfter");
+    QTEST(int(game.Bonus()), "bonusAfter");
     QTEST(tick.placeBatch, "batch");
 }
 
@@ -63,8 +67,8 @@ class CountingBoard : public BoardWindow
 public:
     CountingBoard()
     {
-        game.GameActive = 1;
-        game.SpawnCount = 3;
+        game.SetGameActive(1);
+        game.SetSpawnCount(3);
         form.T->SetEnabled(true);
     }
     int VisibleDots() const
@@ -146,17 +150,17 @@ void CountdownTest::runningOutPlacesAFullBatch()
     board.form.SetCell(2, 2, 1);
 
     board.form.TTimer();
-    QCOMPARE(BallCount(board.game.Board), 1);
+    QCOMPARE(BallCount(board.game.Board()), 1);
     QCOMPARE(board.VisibleDots(), 1);
 
     board.form.TTimer();
     QCOMPARE(board.game.CountdownStep, std::uint8_t(0));
     QCOMPARE(board.VisibleDots(), 0);
-    QCOMPARE(BallCount(board.game.Board), 4);
-    QCOMPARE(board.game.Board[CellIndex(2, 2)], ColourCode(1));
-    QCOMPARE(board.game.Board[CellIndex(6, 2)], ColourCode(3));
-    QCOMPARE(board.game.Board[CellIndex(5, 0)], ColourCode(8));
-    QCOMPARE(board.game.Board[CellIndex(0, 0)], ColourCode(1));
+    QCOMPARE(BallCount(board.game.Board()), 4);
+    QCOMPARE(board.game.Board()[CellIndex(2, 2)], ColourCode(1));
+    QCOMPARE(board.game.Board()[CellIndex(6, 2)], ColourCode(3));
+    QCOMPARE(board.game.Board()[CellIndex(5, 0)], ColourCode(8));
+    QCOMPARE(board.game.Board()[CellIndex(0, 0)], ColourCode(1));
     // The draw on the occupied cell (2, 2) takes no colour.
     QCOMPARE(random.Ranges(), (std::vector<std::uint32_t> {8, 8, 8, 8, 7, 8, 8, 7, 8, 8, 7}));
     QVERIFY(board.form.a[ImageNumber(6, 2)]->ShownPicture() == board.form.C[3]->ShownPicture());
@@ -171,7 +175,7 @@ void CountdownTest::stopsItselfOnItsFirstTickOnceTheGameIsOver()
     CountingBoard board;
     board.game.CountdownStep = 20;
     board.form.TTimer();
-    board.game.GameActive = 0;
+    board.game.SetGameActive(0);
     board.form.TTimer();
     QVERIFY(!board.form.T->Enabled());
     QCOMPARE(board.game.CountdownStep, std::uint8_t(21));
@@ -197,9 +201,9 @@ void CountdownTest::aNewGameGoesOnFromThePreviousStep()
     board.form.FormShow();
     QVERIFY(board.form.T->Enabled());
     QCOMPARE(board.game.CountdownStep, std::uint8_t(step));
-    const int balls = BallCount(board.game.Board);
+    const int balls = BallCount(board.game.Board());
     int tick = 0;
-    while (BallCount(board.game.Board) == balls && tick < 40) {
+    while (BallCount(board.game.Board()) == balls && tick < 40) {
         ++tick;
         board.form.TTimer();
     }
@@ -209,19 +213,55 @@ void CountdownTest::aNewGameGoesOnFromThePreviousStep()
 void CountdownTest::theNextBatchComesThirtySixTicksAfterAReset()
 {
     CountingBoard board;
-    board.game.Bonus = 1;
+    board.game.SetBonus(1);
     board.game.CountdownStep = 30;
     for (int tick = 1; tick <= 6; ++tick)
         board.form.TTimer();
-    QCOMPARE(board.game.Bonus, std::uint8_t(0));
+    QCOMPARE(board.game.Bonus(), std::uint8_t(0));
     board.game.CountdownStep = 0;
     board.form.TTimer();
     QCOMPARE(board.VisibleDots(), 35);
     for (int tick = 2; tick <= 35; ++tick)
         board.form.TTimer();
-    QCOMPARE(BallCount(board.game.Board), 0);
+    QCOMPARE(BallCount(board.game.Board()), 0);
     board.form.TTimer();
-    QCOMPARE(BallCount(board.game.Board), 3);
+    QCOMPARE(BallCount(board.game.Board()), 3);
+}
+
+// The timer runs for real. A new game started 100 ms past a whole second of the
+// monotonic clock: a coarse timer would move its first tick 25 ms early, onto the
+// half second; the countdown's never comes before 500 ms after the new game, nor
+// its k-th before k times 500 ms.
+void CountdownTest::ticksEveryHalfSecondAndNeverEarly()
+{
+    constexpr int kTicks = 3;
+    BoardWindow board;
+    ScriptedRandom({}).Install(board.game);
+    TimedLoop loop;
+    std::vector<Moment> ticks;
+    Moment newGame;
+    const auto countdown = board.form.T->OnTimer;
+    board.form.T->OnTimer = [&] {
+        ticks.push_back(SteadyClock::now());
+        countdown();
+        if (ticks.size() == kTicks)
+            loop.Quit();
+    };
+    const Moment start =
+            NextAtPhase(SteadyClock::now(), std::chrono::seconds(1), milliseconds(100));
+    RunAt(start, loop.Context(), [&] {
+        newGame = SteadyClock::now();
+        board.form.FormShow();
+    });
+    QVERIFY(loop.Run(milliseconds(10000)));
+    for (int k = 1; k <= kTicks; ++k) {
+        const double after =
+                std::chrono::duration<double, std::milli>(ticks[k - 1] - newGame).count();
+        QVERIFY2(after >= 500.0 * k,
+                 qPrintable(
+                         QStringLiteral("tick %1 came %2 ms after the new game").arg(k).arg(after)));
+    }
+    QCOMPARE(board.game.CountdownStep, std::uint8_t(kTicks));
 }
 
 QTEST_MAIN(CountdownTest)

@@ -309,7 +309,7 @@ void LongGame::ReleaseButtons()
 // modal dialog; and soon a new game once a game is over.
 Event LongGame::PickEvent()
 {
-    if (game_.GameActive == 0 && Chance(0.03))
+    if (game_.GameActive() == 0 && Chance(0.03))
         return Chance(0.1) ? Event::Closing : Event::NewGame;
     static constexpr std::pair<Event, int> kWeightsPer10000[] = {
             {Event::LeftPress, 2000},    {Event::Move, 2500},     {Event::OtherButton, 1000},
@@ -374,7 +374,7 @@ QPoint LongGame::PointOnBall()
 {
     std::vector<int> balls;
     for (int i = 0; i < kCellCount; ++i) {
-        if (game_.Board[i] != kEmpty)
+        if (game_.Board()[i] != kEmpty)
             balls.push_back(i);
     }
     return balls.empty() ? PointOnCell() : PointInCell(balls[Uniform(0, int(balls.size()) - 1)]);
@@ -384,7 +384,7 @@ QPoint LongGame::PointOnBall()
 // choose it, so that runs are completed often.
 QPoint LongGame::BestDropPoint()
 {
-    const BoardCells &board = game_.Board;
+    const BoardCells &board = game_.Board();
     int best = -1;
     int bestLength = 0;
     for (int i = 0; i < kCellCount; ++i) {
@@ -425,7 +425,7 @@ QPoint LongGame::AnyPoint()
 Snapshot LongGame::Take() const
 {
     const GameState &game = game_;
-    return {game.Board, Holding(), game.DragColor, game.Bonus, game.GameActive};
+    return {game.Board(), Holding(), game.DragColor, game.Bonus(), game.GameActive()};
 }
 
 // A press on a ball of a running game lifts it, unless another button's grab
@@ -441,7 +441,7 @@ void LongGame::LeftPress()
     const std::optional<Cell> cell = CellUnder(point);
     const bool onBall = cell && before.gameActive != 0 && before.board[IndexOf(*cell)] != kEmpty;
     if (!Holding()) {
-        Expect(game_.Board == before.board, "a press that lifted nothing changed the board");
+        Expect(game_.Board() == before.board, "a press that lifted nothing changed the board");
         Expect(!onBall || grabbedElsewhere, "a press on a ball did not lift it");
         return;
     }
@@ -450,7 +450,7 @@ void LongGame::LeftPress()
         return;
     BoardCells expected = before.board;
     expected[IndexOf(*cell)] = kEmpty;
-    Expect(game_.Board == expected, "lifting a ball changed more than its cell");
+    Expect(game_.Board() == expected, "lifting a ball changed more than its cell");
     Expect(game_.DragColor == before.board[IndexOf(*cell)],
            "the held colour is not the lifted ball's");
     origin_ = *cell;
@@ -465,7 +465,7 @@ void LongGame::Move()
     const QPoint point = AnyPoint();
     const Snapshot before = Take();
     QTest::mouseMove(Window(), point);
-    Expect(game_.Board == before.board && Holding() == before.holding, "a move changed the board");
+    Expect(game_.Board() == before.board && Holding() == before.holding, "a move changed the board");
     if (before.holding)
         Expect(form_.cur->pos() == OriginPosition() + point - pressPoint_,
                "the held ball lost its offset from the pointer");
@@ -481,7 +481,7 @@ void LongGame::LeftRelease()
     if (before.holding)
         CheckLetGo(before, point);
     else
-        Expect(game_.Board == before.board, "a release without a held ball changed the board");
+        Expect(game_.Board() == before.board, "a release without a held ball changed the board");
 }
 
 void LongGame::OtherButton()
@@ -500,7 +500,7 @@ void LongGame::ToggleButton(Qt::MouseButton button)
     else
         QTest::mousePress(Window(), button, {}, point);
     down = !down;
-    Expect(game_.Board == before.board && Holding() == before.holding,
+    Expect(game_.Board() == before.board && Holding() == before.holding,
            "another button changed the game");
 }
 
@@ -542,13 +542,13 @@ void LongGame::RunsTick()
         ++tally_.runsCleared;
     }
     expectedScore_ += points;
-    Expect(game_.Board == expected, "the runs tick cleared other cells than the runs");
-    Expect(game_.Bonus == std::uint8_t(before.bonus + points),
+    Expect(game_.Board() == expected, "the runs tick cleared other cells than the runs");
+    Expect(game_.Bonus() == std::uint8_t(before.bonus + points),
            "the bonus did not grow by the points");
-    Expect(form_.dop_->Caption() == toolkit::IntToStr(game_.Bonus),
+    Expect(form_.dop_->Caption() == toolkit::IntToStr(game_.Bonus()),
            "the bonus label is not the bonus");
-    const bool over = NoRoomForBatch(before.board, game_.SpawnCount);
-    Expect(game_.GameActive == (over ? 0 : before.gameActive), "the game ended at the wrong time");
+    const bool over = NoRoomForBatch(before.board, game_.SpawnCount());
+    Expect(game_.GameActive() == (over ? 0 : before.gameActive), "the game ended at the wrong time");
 }
 
 void LongGame::CountdownTick()
@@ -557,10 +557,10 @@ void LongGame::CountdownTick()
     const Snapshot before = Take();
     form_.TTimer();
     if (before.gameActive == 0)
-        Expect(game_.Board == before.board && !form_.T->Enabled(),
+        Expect(game_.Board() == before.board && !form_.T->Enabled(),
                "the countdown ran after the game");
     else
-        CheckBatch(before.board, game_.SpawnCount, "the countdown placed more than a batch");
+        CheckBatch(before.board, game_.SpawnCount(), "the countdown placed more than a batch");
 }
 
 void LongGame::StartOver()
@@ -639,7 +639,7 @@ void LongGame::CloseErrorBoxes()
 void LongGame::CheckCancelled(const Snapshot &before, const char *what)
 {
     if (!before.holding) {
-        Expect(game_.Board == before.board, what);
+        Expect(game_.Board() == before.board, what);
         return;
     }
     CheckLetGo(before, OriginPosition() - QPoint(1, 1));
@@ -659,26 +659,26 @@ void LongGame::CheckLetGo(const Snapshot &before, QPoint point)
         tally_.originsReplaced += before.board[IndexOf(origin_)] != kEmpty;
         expected[IndexOf(origin_)] = before.held;
         ++tally_.returns;
-        Expect(game_.Board == expected && game_.Bonus == before.bonus,
+        Expect(game_.Board() == expected && game_.Bonus() == before.bonus,
                "the returned ball was lost or doubled");
         return;
     }
     expected[IndexOf(drop)] = before.held;
     if (drop == origin_) {
         ++tally_.returns;
-        Expect(game_.Board == expected && game_.Bonus == before.bonus,
+        Expect(game_.Board() == expected && game_.Bonus() == before.bonus,
                "the ball put back was lost or doubled");
         return;
     }
     ++tally_.landings;
     if (before.bonus != 0) {
-        Expect(game_.Board == expected, "a move paid by the bonus changed other cells");
-        Expect(game_.Bonus == before.bonus - 1 && game_.CountdownStep == 0,
+        Expect(game_.Board() == expected, "a move paid by the bonus changed other cells");
+        Expect(game_.Bonus() == before.bonus - 1 && game_.CountdownStep == 0,
                "the bonus did not pay for the move");
         return;
     }
     // A batch on a board the game has ended on stops after its first attempt.
-    CheckBatch(expected, before.gameActive != 0 ? game_.SpawnCount : 1,
+    CheckBatch(expected, before.gameActive != 0 ? game_.SpawnCount() : 1,
                "a move brought more than a batch");
 }
 
@@ -689,7 +689,7 @@ void LongGame::CheckBatch(const BoardCells &expected, int maxBalls, const char *
     int placed = 0;
     bool otherChange = false;
     for (int i = 0; i < kCellCount; ++i) {
-        const ColourCode now = game_.Board[i];
+        const ColourCode now = game_.Board()[i];
         if (now == expected[i])
             continue;
         if (expected[i] == kEmpty && now >= 1 && now <= level_ + 4)
@@ -704,13 +704,13 @@ void LongGame::CheckBatch(const BoardCells &expected, int maxBalls, const char *
 void LongGame::CheckNewGameStart()
 {
     const GameState &game = game_;
-    const int balls = int(std::count_if(game.Board.begin(), game.Board.end(),
+    const int balls = int(std::count_if(game.Board().begin(), game.Board().end(),
                                         [](ColourCode c) { return c != kEmpty; }));
-    Expect(!Holding() && balls >= 1 && balls <= game.SpawnCount,
+    Expect(!Holding() && balls >= 1 && balls <= game.SpawnCount(),
            "a new game did not start with its first balls");
-    Expect(game.SpawnCount == SpawnCountForLevel(std::uint8_t(level_)),
+    Expect(game.SpawnCount() == SpawnCountForLevel(std::uint8_t(level_)),
            "the batch size is not the level's");
-    Expect(game.GameActive == 1 && game.Bonus == 0 && form_.T->Enabled(),
+    Expect(game.GameActive() == 1 && game.Bonus() == 0 && form_.T->Enabled(),
            "the new game is not running");
     Expect(form_.score->Caption() == "0", "the new game's score is not 0");
     expectedScore_ = 0;
@@ -724,7 +724,7 @@ void LongGame::CheckAlways()
     bool codesValid = true;
     bool picturesMatch = true;
     for (int n = 0; n < kCellCount; ++n) {
-        const ColourCode code = game_.Board[CellIndex(n % kBoardSide, n / kBoardSide)];
+        const ColourCode code = game_.Board()[CellIndex(n % kBoardSide, n / kBoardSide)];
         if (code > level_ + 4) {
             codesValid = false;
             continue;

@@ -412,23 +412,23 @@ void MainWindowTest::aDifficultyButtonStartsAGameOnlyFromHidden()
     QCOMPARE(session.game.Level, std::uint8_t(2));
     QVERIFY(session.form2.isVisible());
     QCOMPARE(random.Ranges(), (std::vector<std::uint32_t> {8, 8, 6, 8, 8, 6}));
-    QCOMPARE(RowsOf(session.game.Board),
+    QCOMPARE(RowsOf(session.game.Board()),
              (QStringList {"........", "........", ".5......", "........", "........", "........",
                            "........", "......1."}));
-    QCOMPARE(session.game.SpawnCount, std::uint8_t(2));
-    QCOMPARE(session.game.GameActive, std::uint8_t(1));
+    QCOMPARE(session.game.SpawnCount(), std::uint8_t(2));
+    QCOMPARE(session.game.GameActive(), std::uint8_t(1));
     QCOMPARE(session.form2.score->Caption(), QByteArray("0"));
     QVERIFY(session.form2.T->Enabled());
 
     session.form2.score->SetCaption("37");
-    const BoardCells board = session.game.Board;
+    const BoardCells board = session.game.Board();
     QTest::mouseClick(session.Button(5), Qt::LeftButton);
 
     QCOMPARE(session.game.Level, std::uint8_t(4));
     QVERIFY(session.form2.isVisible());
     QCOMPARE(random.Ranges().size(), std::size_t(6));
-    QCOMPARE(session.game.Board, board);
-    QCOMPARE(session.game.SpawnCount, std::uint8_t(2));
+    QCOMPARE(session.game.Board(), board);
+    QCOMPARE(session.game.SpawnCount(), std::uint8_t(2));
     QCOMPARE(session.form2.score->Caption(), QByteArray("37"));
     QCOMPARE(session.answerer.shown, QStringList {QStringLiteral("error Kugelix: File not found.")});
 }

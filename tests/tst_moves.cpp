@@ -83,7 +83,7 @@ void MovesTest::landingOnAnEmptyCellBringsABatch()
     QCOMPARE(At(5, 5), ColourCode(2));
     QCOMPARE(At(2, 3), kEmpty);
     QCOMPARE(At(6, 6), ColourCode(4));
-    QCOMPARE(BallCount(board_->game.Board), 3);
+    QCOMPARE(BallCount(board_->game.Board()), 3);
     QCOMPARE(board_->game.CountdownStep, std::uint8_t(0));
     QCOMPARE(form_->cur->Tag(), 0);
     QVERIFY(!form_->cur->isVisible());
@@ -120,17 +120,17 @@ void MovesTest::releases()
     Drag(CellCentre(2, 3), releaseAt);
     QCOMPARE(At(ballEndsOn.x(), ballEndsOn.y()), ColourCode(2));
     QCOMPARE(At(4, 4), ColourCode(3));
-    QCOMPARE(BallCount(board_->game.Board), counts ? 3 : 2);
+    QCOMPARE(BallCount(board_->game.Board()), counts ? 3 : 2);
     QCOMPARE(board_->game.CountdownStep, std::uint8_t(counts ? 0 : 17));
 }
 
 void MovesTest::aBonusPointPaysForTheMove()
 {
-    board_->game.Bonus = 3;
+    board_->game.SetBonus(3);
     Drag(CellCentre(2, 3), CellCentre(7, 0));
     QCOMPARE(At(7, 0), ColourCode(2));
-    QCOMPARE(board_->game.Bonus, std::uint8_t(2));
-    QCOMPARE(BallCount(board_->game.Board), 2);
+    QCOMPARE(board_->game.Bonus(), std::uint8_t(2));
+    QCOMPARE(BallCount(board_->game.Board()), 2);
     QCOMPARE(board_->game.CountdownStep, std::uint8_t(0));
 }
 
@@ -164,12 +164,12 @@ void MovesTest::pressesThatLiftNothing()
 {
     QFETCH(QPoint, pressAt);
     QFETCH(bool, gameActive);
-    board_->game.GameActive = gameActive;
-    const BoardCells before = board_->game.Board;
+    board_->game.SetGameActive(gameActive);
+    const BoardCells before = board_->game.Board();
     Press(pressAt);
     QCOMPARE(form_->cur->Tag(), 0);
     Release(CellCentre(7, 7));
-    QCOMPARE(board_->game.Board, before);
+    QCOMPARE(board_->game.Board(), before);
 }
 
 void MovesTest::aModalDialogCancelsTheDragAndTheBallGoesBack()
@@ -214,7 +214,7 @@ void MovesTest::doubleClickLiftsDropsAndLiftsAgain()
     QTest::mouseDClick(form_->windowHandle(), Qt::LeftButton, {}, CellCentre(2, 3));
     QCOMPARE(At(2, 3), ColourCode(2));
     QCOMPARE(form_->cur->Tag(), 0);
-    QCOMPARE(BallCount(board_->game.Board), 2);
+    QCOMPARE(BallCount(board_->game.Board()), 2);
     QCOMPARE(board_->game.CountdownStep, std::uint8_t(17));
 }
 
@@ -232,7 +232,7 @@ void MovesTest::otherButtonsNeitherStartNorDisturbADrag()
     QCOMPARE(form_->cur->Tag(), 1);
     Release(CellCentre(5, 1));
     QCOMPARE(At(5, 1), ColourCode(2));
-    QCOMPARE(BallCount(board_->game.Board), 3);
+    QCOMPARE(BallCount(board_->game.Board()), 3);
 }
 
 void MovesTest::aBallPlacedOnTheOriginDuringAHoldIsReplaced()
@@ -241,20 +241,20 @@ void MovesTest::aBallPlacedOnTheOriginDuringAHoldIsReplaced()
     form_->SetCell(2, 3, 8);
     Release(QPoint(400, 400));
     QCOMPARE(At(2, 3), ColourCode(2));
-    QCOMPARE(BallCount(board_->game.Board), 2);
+    QCOMPARE(BallCount(board_->game.Board()), 2);
 }
 
 void MovesTest::gameEndingDuringAHoldAllowsOneAttempt()
 {
-    board_->game.SpawnCount = 3;
+    board_->game.SetSpawnCount(3);
     Press(CellCentre(2, 3));
-    board_->game.GameActive = 0;
+    board_->game.SetGameActive(0);
     ScriptedRandom random({1, 1, 0, 2, 2, 0});
     random.Install(board_->game);
     Release(CellCentre(6, 0));
     QCOMPARE(At(6, 0), ColourCode(2));
     QCOMPARE(At(1, 1), ColourCode(1));
-    QCOMPARE(BallCount(board_->game.Board), 3);
+    QCOMPARE(BallCount(board_->game.Board()), 3);
     QCOMPARE(board_->game.CountdownStep, std::uint8_t(17));
 }
 
@@ -300,7 +300,7 @@ void MovesTest::aPressThatNoGrabCarriesLiftsNoBall()
     QCOMPARE(form_->cur->Tag(), 0);
     QTest::mouseClick(form_->windowHandle(), Qt::LeftButton, {}, CellCentre(0, 0));
     QCOMPARE(At(2, 3), ColourCode(2));
-    QCOMPARE(BallCount(board_->game.Board), 2);
+    QCOMPARE(BallCount(board_->game.Board()), 2);
 }
 
 // The program ends with the board window still open: a ball held then goes back
@@ -317,7 +317,7 @@ void MovesTest::destroyingTheWindowDuringAHoldPutsTheBallBack()
     QTest::mousePress(form->windowHandle(), Qt::LeftButton, {}, CellCentre(5, 5));
     QCOMPARE(form->cur->Tag(), 1);
     form.reset();
-    QCOMPARE(game.Board[CellIndex(5, 5)], ColourCode(1));
+    QCOMPARE(game.Board()[CellIndex(5, 5)], ColourCode(1));
     // The left button is still down for QTest: let go of it elsewhere.
     QWidget other;
     other.show();

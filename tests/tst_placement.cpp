@@ -50,15 +50,15 @@ void PlacementTest::newGameFollowsTheLevel()
     random.Install(board.game);
 
     form.FormShow();
-    QCOMPARE(int(board.game.SpawnCount), spawnCount);
-    QCOMPARE(BallCount(board.game.Board), spawnCount);
+    QCOMPARE(int(board.game.SpawnCount()), spawnCount);
+    QCOMPARE(BallCount(board.game.Board()), spawnCount);
     for (int i = 0; i < spawnCount; ++i)
-        QCOMPARE(int(board.game.Board[CellIndex(i, 7)]), level + 4);
+        QCOMPARE(int(board.game.Board()[CellIndex(i, 7)]), level + 4);
     std::vector<std::uint32_t> ranges;
     for (int i = 0; i < spawnCount; ++i)
         ranges.insert(ranges.end(), {8, 8, std::uint32_t(level + 4)});
     QCOMPARE(random.Ranges(), ranges);
-    QCOMPARE(board.game.GameActive, std::uint8_t(1));
+    QCOMPARE(board.game.GameActive(), std::uint8_t(1));
     QVERIFY(form.T->Enabled());
 }
 
@@ -70,9 +70,9 @@ void PlacementTest::initialDrawsMayHitTheSameCell()
     ScriptedRandom random({3, 3, 0, 5, 1, 1, 3, 3, 6});
     random.Install(board.game);
     form.FormShow();
-    QCOMPARE(BallCount(board.game.Board), 2);
-    QCOMPARE(board.game.Board[CellIndex(3, 3)], ColourCode(7));
-    QCOMPARE(board.game.Board[CellIndex(5, 1)], ColourCode(2));
+    QCOMPARE(BallCount(board.game.Board()), 2);
+    QCOMPARE(board.game.Board()[CellIndex(3, 3)], ColourCode(7));
+    QCOMPARE(board.game.Board()[CellIndex(5, 1)], ColourCode(2));
     QCOMPARE(random.Left(), std::size_t(0));
 }
 
@@ -83,17 +83,17 @@ void PlacementTest::newGameResetsScoreAndBonusButNotTheCountdown()
     for (std::uint8_t x = 0; x < kBoardSide; ++x)
         form.SetCell(x, 4, 5);
     form.score->SetCaption("37");
-    board.game.Bonus = 9;
+    board.game.SetBonus(9);
     board.game.CountdownStep = 20;
     board.game.DragColor = 3;
     form.FormShow();
     QCOMPARE(form.score->Caption(), QByteArray("0"));
-    QCOMPARE(board.game.Bonus, std::uint8_t(0));
+    QCOMPARE(board.game.Bonus(), std::uint8_t(0));
     QCOMPARE(board.game.CountdownStep, std::uint8_t(20));
     QCOMPARE(board.game.DragColor, ColourCode(3));
-    QCOMPARE(BallCount(board.game.Board), 1);
+    QCOMPARE(BallCount(board.game.Board()), 1);
     for (int n = 0; n < kCellCount; ++n) {
-        const ColourCode code = board.game.Board[CellIndex(n % 8, n / 8)];
+        const ColourCode code = board.game.Board()[CellIndex(n % 8, n / 8)];
         QVERIFY(form.a[n]->ShownPicture() == form.C[code]->ShownPicture());
     }
 }
@@ -101,42 +101,45 @@ void PlacementTest::newGameResetsScoreAndBonusButNotTheCountdown()
 void PlacementTest::spawnDrawsColourOnlyForEmptyCells()
 {
     GameState game;
-    game.SpawnCount = 2;
-    game.GameActive = 1;
-    game.Board[CellIndex(1, 1)] = 4;
+    game.SetSpawnCount(2);
+    game.SetGameActive(1);
+    game.SetBoardCell(1, 1, 4);
     ScriptedRandom random({1, 1, 1, 1, 2, 2, 0, 6, 3, 1});
     random.Install(game);
     BoardOnly cells(game);
     QCOMPARE(SpawnBalls(game, cells), SpawnOutcome::Completed);
     QCOMPARE(random.Ranges(), (std::vector<std::uint32_t> {8, 8, 8, 8, 8, 8, 4, 8, 8, 4}));
-    QCOMPARE(game.Board[CellIndex(2, 2)], ColourCode(1));
-    QCOMPARE(game.Board[CellIndex(6, 3)], ColourCode(2));
+    QCOMPARE(game.Board()[CellIndex(2, 2)], ColourCode(1));
+    QCOMPARE(game.Board()[CellIndex(6, 3)], ColourCode(2));
     QCOMPARE(cells.writes, 2);
 }
 
 void PlacementTest::spawnFillsExactlyTheEmptyCellsLeft()
 {
     GameState game;
-    game.SpawnCount = 3;
-    game.GameActive = 1;
-    game.Board.fill(1);
-    game.Board[CellIndex(0, 0)] = game.Board[CellIndex(4, 2)] = game.Board[CellIndex(7, 7)] =
-            kEmpty;
+    game.SetSpawnCount(3);
+    game.SetGameActive(1);
+    BoardCells board;
+    board.fill(1);
+    board[CellIndex(0, 0)] = board[CellIndex(4, 2)] = board[CellIndex(7, 7)] = kEmpty;
+    game.SetBoard(board);
     BoardOnly cells(game);
     QCOMPARE(SpawnBalls(game, cells), SpawnOutcome::Completed);
-    QCOMPARE(BallCount(game.Board), kCellCount);
+    QCOMPARE(BallCount(game.Board()), kCellCount);
 }
 
 void PlacementTest::spawnStopsWhenNoEmptyCellIsLeft()
 {
     GameState game;
-    game.SpawnCount = 3;
-    game.GameActive = 1;
-    game.Board.fill(2);
-    game.Board[CellIndex(6, 1)] = kEmpty;
+    game.SetSpawnCount(3);
+    game.SetGameActive(1);
+    BoardCells board;
+    board.fill(2);
+    board[CellIndex(6, 1)] = kEmpty;
+    game.SetBoard(board);
     BoardOnly cells(game);
     QCOMPARE(SpawnBalls(game, cells), SpawnOutcome::Stopped);
-    QCOMPARE(BallCount(game.Board), kCellCount);
+    QCOMPARE(BallCount(game.Board()), kCellCount);
     QCOMPARE(cells.writes, 1);
 }
 
@@ -155,28 +158,28 @@ void PlacementTest::spawnMakesOneAttemptWhenTheGameHasEnded()
     QFETCH(int, x);
     QFETCH(int, y);
     GameState game;
-    game.SpawnCount = 3;
-    game.GameActive = 0;
-    game.Board[CellIndex(0, 0)] = 1;
+    game.SetSpawnCount(3);
+    game.SetGameActive(0);
+    game.SetBoardCell(0, 0, 1);
     ScriptedRandom random({std::uint32_t(x), std::uint32_t(y), 2, 1, 1, 1});
     random.Install(game);
     BoardOnly cells(game);
     QCOMPARE(SpawnBalls(game, cells), SpawnOutcome::Stopped);
-    QTEST(BallCount(game.Board) - 1, "placed");
+    QTEST(BallCount(game.Board()) - 1, "placed");
 }
 
 void PlacementTest::spawnUsesTheCurrentLevelsColours()
 {
     GameState game;
-    game.SpawnCount = 1;
-    game.GameActive = 1;
+    game.SetSpawnCount(1);
+    game.SetGameActive(1);
     game.Level = 4;
     ScriptedRandom random({0, 0, 7});
     random.Install(game);
     BoardOnly cells(game);
     SpawnBalls(game, cells);
     QCOMPARE(random.Ranges().back(), std::uint32_t(8));
-    QCOMPARE(game.Board[CellIndex(0, 0)], ColourCode(8));
+    QCOMPARE(game.Board()[CellIndex(0, 0)], ColourCode(8));
 }
 
 void PlacementTest::clockSeedsDifferBetweenGames()

@@ -142,7 +142,7 @@ void RecordEntryTest::entersAtTheFirstRankBeaten()
     EntrySession session(table);
     session.form2.score->SetCaption(result);
     QVERIFY(session.form2.T->Enabled());
-    const BoardCells board = session.game.Board;
+    const BoardCells board = session.game.Board();
 
     QVERIFY(session.form2.close());
 
@@ -156,8 +156,8 @@ void RecordEntryTest::entersAtTheFirstRankBeaten()
     QCOMPARE(session.game.PlayerName, QByteArray("Eve"));
     QVERIFY(session.form2.isHidden());
     QVERIFY(!session.form2.T->Enabled());
-    QCOMPARE(session.game.GameActive, std::uint8_t(1));
-    QCOMPARE(session.game.Board, board);
+    QCOMPARE(session.game.GameActive(), std::uint8_t(1));
+    QCOMPARE(session.game.Board(), board);
 }
 
 void RecordEntryTest::theAnswerIsTheName_data()
@@ -260,14 +260,14 @@ void RecordEntryTest::aHeldBallIsBackOnItsCellWhenThePromptOpens()
     }
     const QPoint onBall = CellOrigin(2, 3) + QPoint(10, 10);
     QTest::mousePress(session.form2.windowHandle(), Qt::LeftButton, {}, onBall);
-    QCOMPARE(session.game.Board[CellIndex(2, 3)], kEmpty);
+    QCOMPARE(session.game.Board()[CellIndex(2, 3)], kEmpty);
     QCOMPARE(session.form2.cur->Tag(), 1);
 
     ColourCode onCellDuringPrompt = kEmpty;
     int curTagDuringPrompt = -1;
     bool curShownDuringPrompt = true;
     session.answerer.whilePromptOpen = [&] {
-        onCellDuringPrompt = session.game.Board[CellIndex(2, 3)];
+        onCellDuringPrompt = session.game.Board()[CellIndex(2, 3)];
         curTagDuringPrompt = session.form2.cur->Tag();
         curShownDuringPrompt = session.form2.cur->isVisible();
     };
@@ -280,7 +280,7 @@ void RecordEntryTest::aHeldBallIsBackOnItsCellWhenThePromptOpens()
     QVERIFY(!curShownDuringPrompt);
     BoardCells expected {};
     expected[CellIndex(2, 3)] = 1;
-    QCOMPARE(session.game.Board, expected);
+    QCOMPARE(session.game.Board(), expected);
 }
 
 KUGELIX_TEST_MAIN(RecordEntryTest)

@@ -130,7 +130,7 @@ void RunsTest::tickScoresEachRunAndShowsTheBonus()
     judged.Load({"", "", "..777777", "..7", "..7", "..7", "..7", ""});
     judged.form.Timer1Timer();
     QCOMPARE(judged.form.score->Caption(), QByteArray("14"));
-    QCOMPARE(judged.game.Bonus, std::uint8_t(2));
+    QCOMPARE(judged.game.Bonus(), std::uint8_t(2));
     QCOMPARE(judged.form.dop_->Caption(), QByteArray("2"));
     for (const auto *image : judged.form.a)
         QVERIFY(image->ShownPicture().IsEmpty());
@@ -139,10 +139,10 @@ void RunsTest::tickScoresEachRunAndShowsTheBonus()
 void RunsTest::bonusWrapsAtTwoHundredFiftySix()
 {
     BoardWindow judged;
-    judged.game.Bonus = 254;
+    judged.game.SetBonus(254);
     judged.Load({"111111", "", "", "", "", "", "", ""});
     judged.form.Timer1Timer();
-    QCOMPARE(judged.game.Bonus, std::uint8_t(0));
+    QCOMPARE(judged.game.Bonus(), std::uint8_t(0));
     QCOMPARE(judged.form.dop_->Caption(), QByteArray("0"));
     QCOMPARE(judged.form.score->Caption(), QByteArray("2"));
 }
@@ -187,8 +187,8 @@ void RunsTest::scoreWrapsAtTheThirtyTwoBitEdge()
 void RunsTest::tickEndsTheGameBeforeClearingARunOnTheSameBoard()
 {
     BoardWindow judged;
-    judged.game.SpawnCount = 3;
-    judged.game.GameActive = 1;
+    judged.game.SetSpawnCount(3);
+    judged.game.SetGameActive(1);
     // Below the run, four colours laid out so that no two neighbours in any direction match.
     QStringList rows {"11111.2."};
     for (int y = 1; y < kBoardSide; ++y) {
@@ -199,11 +199,11 @@ void RunsTest::tickEndsTheGameBeforeClearingARunOnTheSameBoard()
     }
     judged.Load(rows);
     judged.form.Timer1Timer();
-    QCOMPARE(judged.game.GameActive, std::uint8_t(0));
+    QCOMPARE(judged.game.GameActive(), std::uint8_t(0));
     QCOMPARE(judged.form.score->Caption(), QByteArray("1"));
-    QCOMPARE(RowsOf(judged.game.Board).first(), QString("......2."));
+    QCOMPARE(RowsOf(judged.game.Board()).first(), QString("......2."));
     judged.form.Timer1Timer();
-    QCOMPARE(judged.game.GameActive, std::uint8_t(0));
+    QCOMPARE(judged.game.GameActive(), std::uint8_t(0));
 }
 
 QTEST_MAIN(RunsTest)
