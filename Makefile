@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # make run: build and start the game.  make test: build and run every test.
 # Both first install the Debian packages that are missing.
 

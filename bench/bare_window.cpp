@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A bare Qt window with no timer: the floor for the idle cost of the program,
 // measured beside it by run.sh.
 

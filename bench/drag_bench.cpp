@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Carries a held ball over the board with N pointer moves (the argument, 100 by
 // default) and prints the board area each move repaints. Run under callgrind with
 // two values of N, the difference of the counts gives the instructions of a move.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Costs of hostile records: the conversion error of a 10 MB score text up to its
 // error box, and the main window loading and drawing the largest records file the
 // load takes. Prints one "name: value unit" line a figure, the median of several runs.

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs every benchmark and prints the figures, one "name: value unit" a line.
 # Usage: bench/run.sh BUILD_DIR   (a build configured with -DKUGELIX_BENCH=ON)
 # Needs no display: the window benchmarks draw offscreen, and the real program

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Costs of the board judgement and the rules around it, and the heap allocations
 // of one judging tick. Prints one "name: value unit" line a figure.
 

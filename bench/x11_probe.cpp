@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Measures the program from outside, on the X display of $DISPLAY.
 //
 //   x11_probe startup RUNS PROGRAM

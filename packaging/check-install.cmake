@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a staging folder, as a package would (prefix /usr under
 # DESTDIR), and checks that exactly the expected files land there with the
 # project's contents, and that the installed metainfo finds its desktop entry.

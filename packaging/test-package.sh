@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Tests the Debian package made by `make package`. First lintian, pedantic, must
 # find no error and no warning. Then a second build of the same source must give
 # the same package byte for byte. Then, on a fresh minimal Debian: bootstraps a

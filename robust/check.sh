@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The checks of a sanitizer build (make check-robust) that ctest does not run:
 # the long game with a million events and many more kills during a save.
 # Prints their summary lines and fails if either fails.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs every fuzz target of a build for its share of the given seconds, starting
 # from the seed corpus in robust/corpus/<target>, and prints one line per target:
 #   fuzz <target>: N inputs, C crashes

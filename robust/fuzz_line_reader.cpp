@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the records file's line reader, once as a file read
 // delivers them and once in small pieces, and checks every line it returns.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary text to StrToInt and compares it with a parse of its own
 // built on the C library's strtoll and strtoull.
 

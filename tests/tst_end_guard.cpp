@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/end_guard.h"
 
 #include "pipe_io.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The board window on a dense screen, at the scale QT_SCALE_FACTOR gives (2
 // unless set; the suite also runs at 1.5): its layout keeps its logical sizes,
 // and its pictures are drawn from their twice-size images, pixel for pixel at

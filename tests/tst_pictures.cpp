@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The compiled-in pictures: sizes, the board's grid and corner shape, and the
 // ball pictures' white corners, which must leave exactly the board's teal
 // corners showing when a ball is drawn with its bottom-left colour transparent.

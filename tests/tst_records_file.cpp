@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/records_file.h"
 
 #include "pipe_io.h"

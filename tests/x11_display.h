@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // An X server of a test's own (Xvfb with the openbox window manager), the real

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drives the real program in its own X server (Xvfb with the openbox window
 // manager) with real pointer and key events from xdotool, and judges it from
 // screenshots and from the records file it writes. Mouse capture, modal boxes and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program in an X server of its own, where the records file must survive
 // what only a running program meets: a FIFO at its place while the program starts,
 // a signal or the loss of the display after a record was entered, and two copies

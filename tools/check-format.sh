@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when a C++ file differs from what clang-format makes of it:
 # check-format.sh [clang-format]. Lists git's tracked files, or every C++ file
 # of the tree outside a git checkout.

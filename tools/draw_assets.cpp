@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the board background, the eight ball pictures and the application icon
 // as PNG files: draw_assets <output-dir>. The board and the balls are written
 // at scale 1 and, as name@2x.png, at scale 2 for dense screens. The icon is

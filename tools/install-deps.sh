@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages named as arguments that are not installed yet.
 # As root it uses apt-get (refreshing the package lists once if the first try
 # fails); otherwise it prints the command to run and stops.
