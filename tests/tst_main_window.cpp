@@ -143,8 +143,8 @@ private slots:
     void anUnreadFileIsKeptBesideTheNewTable_data();
     void anUnreadFileIsKeptBesideTheNewTable();
     void aDifficultyButtonStartsAGameOnlyFromHidden();
-    void returnOrEnterOnAFocusedDifficultyButtonStartsAGame_data();
-    void returnOrEnterOnAFocusedDifficultyButtonStartsAGame();
+    void returnOrEnterOnAFocusedDifficultyButtonStartsPlay_data();
+    void returnOrEnterOnAFocusedDifficultyButtonStartsPlay();
     void screenReadersReadEveryLabelAsShown();
     // Last: a successful save ends the program, once per process.
     void closingSavesAndOnlyThenEndsTheProgram();
@@ -434,7 +434,7 @@ void MainWindowTest::aDifficultyButtonStartsAGameOnlyFromHidden()
     QCOMPARE(session.answerer.shown, QStringList {QStringLiteral("error Kugelix: File not found.")});
 }
 
-void MainWindowTest::returnOrEnterOnAFocusedDifficultyButtonStartsAGame_data()
+void MainWindowTest::returnOrEnterOnAFocusedDifficultyButtonStartsPlay_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
@@ -442,7 +442,7 @@ void MainWindowTest::returnOrEnterOnAFocusedDifficultyButtonStartsAGame_data()
     QTest::newRow("Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
 }
 
-void MainWindowTest::returnOrEnterOnAFocusedDifficultyButtonStartsAGame()
+void MainWindowTest::returnOrEnterOnAFocusedDifficultyButtonStartsPlay()
 {
     QFETCH(int, key);
     QFETCH(int, modifiers);
