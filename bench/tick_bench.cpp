@@ -209,7 +209,10 @@ void SpawnOnBoard(benchmark::State &state)
     game.SetGameActive(1);
     BoardStore store(game);
     for (auto _ : state) {
-        game.SetBoard(kMidGame);
+        for (std::uint8_t x = 0; x < kBoardSide; ++x) {
+            for (std::uint8_t y = 0; y < kBoardSide; ++y)
+                store.SetCell(x, y, kMidGame[CellIndex(x, y)]);
+        }
         benchmark::DoNotOptimize(SpawnBalls(game, store));
     }
 }

@@ -35,11 +35,7 @@ bool TForm2::ShowBonus()
 {
     char bonus[4];
     const char *end = std::to_chars(bonus, bonus + sizeof bonus, game_.Bonus()).ptr;
-    const QByteArrayView text(bonus, end - bonus);
-    if (QByteArrayView(dop_->Caption()) == text)
-        return false;
-    dop_->SetCaption(text);
-    return true;
+    return dop_->SetCaption(QByteArrayView(bonus, end - bonus));
 }
 
 void TForm2::SleepJudge()

@@ -64,7 +64,6 @@ public:
     {
         Write(values_.board[CellIndex(x, y)], code);
     }
-    void SetBoard(const BoardCells &board) { Write(values_.board, board); }
     void SetBonus(std::uint8_t bonus) { Write(values_.bonus, bonus); }
     void SetSpawnCount(std::uint8_t spawnCount) { Write(values_.spawnCount, spawnCount); }
     void SetGameActive(std::uint8_t gameActive) { Write(values_.gameActive, gameActive); }

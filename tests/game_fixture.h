@@ -41,6 +41,15 @@ inline QStringList RowsOf(const BoardCells &board)
     return rows;
 }
 
+// Stores every cell of board in the game's state, as SetCell does, without painting.
+inline void StoreBoard(GameState &game, const BoardCells &board)
+{
+    for (int x = 0; x < kBoardSide; ++x) {
+        for (int y = 0; y < kBoardSide; ++y)
+            game.SetBoardCell(x, y, board[CellIndex(x, y)]);
+    }
+}
+
 inline int BallCount(const BoardCells &board)
 {
     int balls = 0;

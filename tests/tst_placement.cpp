@@ -123,7 +123,7 @@ void PlacementTest::spawnFillsExactlyTheEmptyCellsLeft()
     BoardCells board;
     board.fill(1);
     board[CellIndex(0, 0)] = board[CellIndex(4, 2)] = board[CellIndex(7, 7)] = kEmpty;
-    game.SetBoard(board);
+    StoreBoard(game, board);
     BoardOnly cells(game);
     QCOMPARE(SpawnBalls(game, cells), SpawnOutcome::Completed);
     QCOMPARE(BallCount(game.Board()), kCellCount);
@@ -137,7 +137,7 @@ void PlacementTest::spawnStopsWhenNoEmptyCellIsLeft()
     BoardCells board;
     board.fill(2);
     board[CellIndex(6, 1)] = kEmpty;
-    game.SetBoard(board);
+    StoreBoard(game, board);
     BoardOnly cells(game);
     QCOMPARE(SpawnBalls(game, cells), SpawnOutcome::Stopped);
     QCOMPARE(BallCount(game.Board()), kCellCount);

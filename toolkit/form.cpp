@@ -12,12 +12,18 @@
 namespace toolkit {
 namespace {
 
-// A form is a plain QWidget, which screen readers would take for a filler.
-QAccessibleInterface *FormAccessible(const QString &className, QObject *object)
+// Forms and labels are plain QWidgets, which screen readers would take for
+// fillers: forms read as windows, labels as static text.
+QAccessibleInterface *ToolkitAccessible(const QString &className, QObject *object)
 {
-    if (className != QLatin1String(Form::staticMetaObject.className()) || !object->isWidgetType())
+    if (!object->isWidgetType())
         return nullptr;
-    return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    auto *widget = static_cast<QWidget *>(object);
+    if (className == QLatin1String(Form::staticMetaObject.className()))
+        return new QAccessibleWidget(widget, QAccessible::Window);
+    if (className == QLatin1String(Label::staticMetaObject.className()))
+        return new QAccessibleWidget(widget, QAccessible::StaticText);
+    return nullptr;
 }
 
 } // namespace
@@ -26,8 +32,7 @@ Application::Application(int &argc, char **argv, const QString &title)
     : QApplication(argc, argv)
 {
     setApplicationName(title);
-    QAccessible::installFactory(Label::AccessibleFactory);
-    QAccessible::installFactory(FormAccessible);
+    QAccessible::installFactory(ToolkitAccessible);
     setQuitOnLastWindowClosed(false);
 }
 

@@ -3,7 +3,6 @@
 
 #include "toolkit/text.h"
 
-#include <QAccessibleWidget>
 #include <QPainter>
 
 namespace toolkit {
@@ -29,10 +28,10 @@ Label::Label(QWidget *parent, const QString &name, const QRect &geometry, Sizing
 
 // Both texts are made before either is stored: should memory run out, the label
 // keeps showing the caption it holds.
-void Label::SetCaption(QByteArrayView caption)
+bool Label::SetCaption(QByteArrayView caption)
 {
     if (caption == caption_)
-        return;
+        return false;
     QByteArray bytes = caption.toByteArray();
     QString text = FromCp1251(bytes);
     caption_.swap(bytes);
@@ -40,6 +39,7 @@ void Label::SetCaption(QByteArrayView caption)
     FitWidth();
     setAccessibleName(ShownText());
     update();
+    return true;
 }
 
 void Label::SetColour(const QColor &colour)
@@ -66,13 +66,6 @@ QString Label::ShownText() const
         shown += text_[i];
     }
     return shown;
-}
-
-QAccessibleInterface *Label::AccessibleFactory(const QString &className, QObject *object)
-{
-    if (className != QLatin1String(staticMetaObject.className()) || !object->isWidgetType())
-        return nullptr;
-    return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::StaticText);
 }
 
 void Label::paintEvent(QPaintEvent *)

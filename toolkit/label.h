@@ -5,8 +5,6 @@
 #include <QByteArrayView>
 #include <QWidget>
 
-class QAccessibleInterface;
-
 namespace toolkit {
 
 // A text label. Its caption is 8-bit Windows-1251 text, shown as plain text only,
@@ -25,16 +23,13 @@ public:
           const QByteArray &caption);
 
     const QByteArray &Caption() const { return caption_; }
-    // An unchanged caption draws nothing and allocates nothing.
-    void SetCaption(QByteArrayView caption);
+    // An unchanged caption draws nothing and allocates nothing; false then.
+    bool SetCaption(QByteArrayView caption);
     void SetColour(const QColor &colour);
     void SetBold(bool bold);
 
     // The characters as drawn: the mnemonic prefixes removed.
     QString ShownText() const;
-
-    // For QAccessible::installFactory: labels read as static text.
-    static QAccessibleInterface *AccessibleFactory(const QString &className, QObject *object);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
