@@ -12,9 +12,6 @@
 #include <sys/signalfd.h>
 #include <unistd.h>
 
-// SIGTERM, SIGHUP and SIGINT are blocked in every thread and read from a signal
-// descriptor in the event loop; the exit handler of on_exit saves at a forced exit.
-
 namespace {
 
 sigset_t EndSignals()
@@ -37,39 +34,36 @@ bool Saved(const std::function<void()> &save)
     }
 }
 
-// Outlives the guard: the exit handler owns it and frees it, and finds it empty
-// when the guard has gone first.
-struct ExitSave
-{
-    std::function<void()> save;
-};
-
-// Runs at every exit; only one while the guard lives, the toolkit's after a lost
-// display among them, saves.
-void SaveAtExit(int, void *exitSave)
-{
-    auto *pending = static_cast<ExitSave *>(exitSave);
-    if (pending->save)
-        Saved(pending->save);
-    delete pending;
-}
-
 } // namespace
 
+// What the guard watches with: the signal descriptor and the exit handler.
 struct EndGuard::Watch
 {
-    explicit Watch(std::function<void()> saveTable);
+    explicit Watch(std::function<void()> save);
+    Watch(const Watch &) = delete;
+    Watch &operator=(const Watch &) = delete;
     ~Watch();
-    void EndOnSignal();
 
+    struct ExitSave;
+
+    void EndOnSignal();
+    static void SaveAtExit(int status, void *exitSave);
+
+    std::function<void()> save_;
+    int signals_ = -1;
+    QSocketNotifier *notifier_ = nullptr;
+    ExitSave *exitSave_ = nullptr;
+};
+
+// Outlives the guard: the exit handler owns it and frees it, and finds it empty
+// when the guard has gone first.
+struct EndGuard::Watch::ExitSave
+{
     std::function<void()> save;
-    int signals = -1;
-    std::unique_ptr<QSocketNotifier> notifier;
-    ExitSave *exitSave = nullptr;
 };
 
 // The end signals are blocked in the calling thread and in the threads it starts
-// later, so that only the guard receives them. A write past a file-size limit then
+// later, so that only the guard receives them. A write past a file-size limit
 // fails with an error the save reports, instead of killing the program with the
 // table unsaved.
 void EndGuard::PrepareProcess()
@@ -87,39 +81,48 @@ EndGuard::~EndGuard() = default;
 
 // Without a signal descriptor the signals are let through again, so that they
 // at least end the program.
-EndGuard::Watch::Watch(std::function<void()> saveTable)
-    : save(std::move(saveTable))
-    , exitSave(new ExitSave {save})
+EndGuard::Watch::Watch(std::function<void()> save)
+    : save_(std::move(save))
+    , exitSave_(new ExitSave {save_})
 {
-    if (::on_exit(&SaveAtExit, exitSave) != 0) {
-        delete exitSave;
-        exitSave = nullptr;
+    if (::on_exit(&Watch::SaveAtExit, exitSave_) != 0) {
+        delete exitSave_;
+        exitSave_ = nullptr;
     }
     const sigset_t mask = EndSignals();
-    signals = ::signalfd(-1, &mask, SFD_NONBLOCK | SFD_CLOEXEC);
-    if (signals < 0) {
+    signals_ = ::signalfd(-1, &mask, SFD_NONBLOCK | SFD_CLOEXEC);
+    if (signals_ < 0) {
         ::pthread_sigmask(SIG_UNBLOCK, &mask, nullptr);
         return;
     }
-    notifier = std::make_unique<QSocketNotifier>(signals, QSocketNotifier::Read);
-    QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(),
-                     [this] { EndOnSignal(); });
+    notifier_ = new QSocketNotifier(signals_, QSocketNotifier::Read);
+    QObject::connect(notifier_, &QSocketNotifier::activated, notifier_, [this] { EndOnSignal(); });
 }
 
 EndGuard::Watch::~Watch()
 {
-    if (exitSave)
-        exitSave->save = nullptr;
-    notifier.reset();
-    if (signals >= 0)
-        ::close(signals);
+    if (exitSave_)
+        exitSave_->save = nullptr;
+    delete notifier_;
+    if (signals_ >= 0)
+        ::close(signals_);
 }
 
 void EndGuard::Watch::EndOnSignal()
 {
     signalfd_siginfo info;
-    if (::read(signals, &info, sizeof info) != sizeof info)
+    if (::read(signals_, &info, sizeof info) != sizeof info)
         return;
-    notifier->setEnabled(false);
-    toolkit::Application::Terminate(Saved(save) ? EXIT_SUCCESS : EXIT_FAILURE);
+    notifier_->setEnabled(false);
+    toolkit::Application::Terminate(Saved(save_) ? EXIT_SUCCESS : EXIT_FAILURE);
+}
+
+// Runs at every exit; only one while the guard lives, the toolkit's after a lost
+// display among them, saves.
+void EndGuard::Watch::SaveAtExit(int, void *exitSave)
+{
+    auto *pending = static_cast<ExitSave *>(exitSave);
+    if (pending->save)
+        Saved(pending->save);
+    delete pending;
 }
