@@ -63,12 +63,6 @@ RecordsTable SmallTable()
     return table;
 }
 
-QByteArray ReadFile(const QByteArray &path)
-{
-    QFile file(QString::fromLocal8Bit(path));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
 QByteArrayList FilesIn(const QByteArray &folder)
 {
     QByteArrayList names;

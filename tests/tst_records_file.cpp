@@ -93,12 +93,6 @@ QStringList FilesBeside(const QByteArray &path)
             .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
-QByteArray ReadFile(const QByteArray &path)
-{
-    QFile file(QString::fromLocal8Bit(path));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
 bool GiveToSaver(const QByteArray &path, mode_t mode)
 {
     return ::chown(path.constData(), SaverUid(), SaverGid()) == 0
