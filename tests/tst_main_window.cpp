@@ -4,6 +4,7 @@
 #include "board/Unit2.h"
 #include "game_fixture.h"
 #include "toolkit/form.h"
+#include "toolkit/palette.h"
 #include "window_fixture.h"
 
 #include <QAccessible>
@@ -135,6 +136,7 @@ private slots:
     void recordLabels_data();
     void recordLabels();
     void namesAreCutScoresWiden();
+    void aDarkDesktopLeavesTheTableReadable();
     void startsWithTheDefaultsWithoutAFile();
     void loadsAFileTheProgramWrote();
     void showsMarkupFromAFileAsPlainText();
@@ -279,6 +281,32 @@ void MainWindowTest::namesAreCutScoresWiden()
     QCOMPARE(name->width(), 65);
     QVERIFY(score->width() > 3 * scoreWidth);
     QVERIFY(WidthFitsText(*score, QStringLiteral("1234567890")));
+}
+
+// On a dark desktop, each name and score label, as the window shows it, holds its
+// text's colour on the window's background, and every name reads on it.
+void MainWindowTest::aDarkDesktopLeavesTheTableReadable()
+{
+    const QPalette desktop = QApplication::palette();
+    QApplication::setPalette(toolkit::ReadablePalette(QPalette(QColor(53, 53, 53))));
+    MainWindowSession session;
+    const QImage shot = session.form1.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QApplication::setPalette(desktop);
+
+    const QColor background = session.form1.palette().color(QPalette::Window);
+    QCOMPARE(background, QColor(212, 208, 200));
+    for (int rank = 1; rank <= kRanks; ++rank) {
+        for (toolkit::Label *label : {session.NameLabel(rank), session.ScoreLabel(rank)}) {
+            const QColor text = label->palette().color(QPalette::WindowText);
+            const QSet<QRgb> colours = ColoursOf(
+                    shot.copy(QRect(label->mapTo(&session.form1, QPoint()), label->size())));
+            QVERIFY2(colours.contains(text.rgb()) && colours.contains(background.rgb()),
+                     qPrintable(label->objectName()));
+        }
+        QVERIFY(toolkit::ContrastRatio(
+                        session.NameLabel(rank)->palette().color(QPalette::WindowText), background)
+                >= 4.5);
+    }
 }
 
 void MainWindowTest::startsWithTheDefaultsWithoutAFile()

@@ -4,6 +4,7 @@
 #include "toolkit/error.h"
 #include "toolkit/font.h"
 #include "toolkit/label.h"
+#include "toolkit/palette.h"
 
 #include <QAccessibleWidget>
 #include <QCloseEvent>
@@ -34,6 +35,11 @@ Application::Application(int &argc, char **argv, const QString &title)
     setApplicationName(title);
     QAccessible::installFactory(ToolkitAccessible);
     setQuitOnLastWindowClosed(false);
+    // Set only where it changes the desktop's: a palette once set stays, and the
+    // desktop's own should follow its changes.
+    const QPalette readable = ReadablePalette(palette());
+    if (readable != palette())
+        setPalette(readable);
 }
 
 void Application::Terminate(int status)

@@ -9,7 +9,7 @@
 namespace toolkit {
 
 // The application: its name is the title of the error box; screen readers read its
-// forms as windows and its labels as static text. Terminate ends the event loop,
+// forms as windows and its labels as static text; its palette is ReadablePalette's. Terminate ends the event loop,
 // which returns status; the windows then close without raising their close handlers.
 class Application : public QApplication
 {
