@@ -63,7 +63,7 @@ void ConversionError()
     std::printf("StrToInt of a 10 MB score text, message included: %.1f ms\n", conversion);
     const double box = MedianMilliseconds([&] {
         CloseModalBoxes();
-        toolkit::Dispatch([&] { toolkit::StrToInt(text); });
+        toolkit::Dispatch(nullptr, [&] { toolkit::StrToInt(text); });
     });
     std::printf("error box of a 10 MB score text, shown and closed: %.1f ms\n", box);
 }

@@ -225,7 +225,8 @@ Answer AskWith(const QByteArray &defaultText, std::function<void(const QueryBox 
         if (answer.leftOpen)
             dialog->done(QDialog::Rejected);
     });
-    answer.text = toolkit::InputQuery(caption, prompt, defaultText);
+    toolkit::InputQuery(nullptr, caption, prompt, defaultText,
+                        [&answer](const QByteArray &text) { answer.text = text; });
     return answer;
 }
 
@@ -407,7 +408,6 @@ class ToolkitTest : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
 
     void strToIntReadsIntegers_data();
     void strToIntReadsIntegers();
@@ -429,6 +429,10 @@ private slots:
     void errorBoxWrapsWithinTheScreen_data();
     void errorBoxWrapsWithinTheScreen();
     void boxesUseTheWindowFont_data();
+    void boxesBelongToTheirWindow_data();
+    void boxesBelongToTheirWindow();
+    void anEndingAnswersTheOpenQueryOnce_data();
+    void anEndingAnswersTheOpenQueryOnce();
     void boxesUseTheWindowFont();
 
     void contrastRatio_data();
@@ -474,11 +478,6 @@ private slots:
     void handlerErrorsShowTheBox_data();
     void handlerErrorsShowTheBox();
 };
-
-void ToolkitTest::initTestCase()
-{
-    QCoreApplication::setApplicationName(QStringLiteral("Kugelix"));
-}
 
 void ToolkitTest::strToIntReadsIntegers_data()
 {
@@ -694,7 +693,7 @@ void ToolkitTest::dispatchShowsTheErrorBox()
     QStringList done;
     SeenBox seen;
     InspectErrorBox(seen);
-    const bool ok = toolkit::Dispatch([&] {
+    const bool ok = toolkit::Dispatch(nullptr, [&] {
         done << QStringLiteral("before");
         fail();
         done << QStringLiteral("after");
@@ -703,7 +702,7 @@ void ToolkitTest::dispatchShowsTheErrorBox()
     QCOMPARE(done, QStringList {QStringLiteral("before")});
     VerifyErrorBox(seen, boxText);
 
-    QVERIFY(toolkit::Dispatch([&] { done << QStringLiteral("clean"); }));
+    QVERIFY(toolkit::Dispatch(nullptr, [&] { done << QStringLiteral("clean"); }));
     QCOMPARE(done.last(), QStringLiteral("clean"));
 }
 
@@ -783,10 +782,90 @@ void ToolkitTest::boxesUseTheWindowFont()
         qobject_cast<QDialog *>(modal)->done(QDialog::Rejected);
     });
     if (prompt)
-        toolkit::InputQuery(QStringLiteral("Caption"), QStringLiteral("Prompt"), "text");
+        toolkit::InputQuery(nullptr, QStringLiteral("Caption"), QStringLiteral("Prompt"), "text",
+                            [](const QByteArray &) {});
     else
         toolkit::ShowErrorBox(QStringLiteral("Message"));
     QCOMPARE(fonts, QStringList {FontName(form.font())});
+}
+
+void ToolkitTest::boxesBelongToTheirWindow_data()
+{
+    QTest::addColumn<bool>("prompt");
+    QTest::addColumn<bool>("windowShown");
+    QTest::addColumn<bool>("belongs");
+    QTest::newRow("name prompt") << true << true << true;
+    QTest::newRow("error box") << false << true << true;
+    QTest::newRow("error box of a hidden window") << false << false << false;
+}
+
+// Raised by a control inside a window, the box is transient for that window, which
+// is what X11's WM_TRANSIENT_FOR and Wayland's xdg_toplevel parent are made from.
+void ToolkitTest::boxesBelongToTheirWindow()
+{
+    QFETCH(bool, prompt);
+    QFETCH(bool, windowShown);
+    toolkit::Form form(QStringLiteral("form"), QStringLiteral("Form"), QPoint(10, 10),
+                       QSize(100, 80));
+    auto *control = new QWidget(&form);
+    if (windowShown)
+        form.show();
+    bool seen = false;
+    QWindow *parent = nullptr;
+    WhenModalOpens([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QDialog *>(modal);
+        if (!dialog)
+            return;
+        seen = true;
+        parent = dialog->windowHandle()->transientParent();
+        dialog->done(QDialog::Rejected);
+    });
+    if (prompt)
+        toolkit::InputQuery(control, QStringLiteral("Caption"), QStringLiteral("Prompt"), "text",
+                            [](const QByteArray &) {});
+    else
+        toolkit::ShowErrorBox(QStringLiteral("Message"), control);
+    QVERIFY(seen);
+    QCOMPARE(parent, windowShown ? form.windowHandle() : nullptr);
+}
+
+void ToolkitTest::anEndingAnswersTheOpenQueryOnce_data()
+{
+    QTest::addColumn<bool>("answerFails");
+    QTest::newRow("answer taken") << false;
+    QTest::newRow("answer raises an error") << true;
+}
+
+// The field's text is the answer, as OK would give it, and the box closing after it
+// answers nothing more; an error of that answer does not reach the ending.
+void ToolkitTest::anEndingAnswersTheOpenQueryOnce()
+{
+    QFETCH(bool, answerFails);
+    QByteArrayList answers;
+    bool endingRaised = false;
+    WhenModalOpens([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QDialog *>(modal);
+        if (!dialog)
+            return;
+        dialog->findChild<QLineEdit *>()->setText(QStringLiteral("typed"));
+        try {
+            toolkit::AnswerOpenQuery();
+        } catch (...) {
+            endingRaised = true;
+        }
+        toolkit::AnswerOpenQuery();
+        dialog->done(QDialog::Rejected);
+    });
+    toolkit::InputQuery(nullptr, QStringLiteral("Caption"), QStringLiteral("Prompt"), "default",
+                        [&](const QByteArray &answer) {
+                            answers << answer;
+                            if (answerFails)
+                                throw toolkit::Error(QStringLiteral("failed"));
+                        });
+    QCOMPARE(answers, QByteArrayList {"typed"});
+    QVERIFY(!endingRaised);
+    toolkit::AnswerOpenQuery();
+    QCOMPARE(answers.size(), 1);
 }
 
 void ToolkitTest::contrastRatio_data()
@@ -1581,6 +1660,13 @@ void ToolkitTest::handlerErrorsShowTheBox()
     VerifyErrorBox(seen, QStringLiteral("Handler failed."));
 }
 
-QTEST_MAIN(ToolkitTest)
+// The toolkit's own application, which keeps the open input box for AnswerOpenQuery.
+int main(int argc, char *argv[])
+{
+    toolkit::Application application(argc, argv, QStringLiteral("Kugelix"));
+    application.setAttribute(Qt::AA_Use96Dpi, true);
+    ToolkitTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 
 #include "tst_toolkit.moc"

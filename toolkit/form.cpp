@@ -55,6 +55,15 @@ bool Application::Terminated()
     return application && application->terminated_;
 }
 
+std::function<void()> Application::SwapOpenQuery(std::function<void()> answer)
+{
+    auto *application = qobject_cast<Application *>(qApp);
+    if (!application)
+        return {};
+    std::swap(application->openQuery_, answer);
+    return answer;
+}
+
 Form::Form(const QString &name, const QString &caption, const QPoint &position,
            const QSize &clientSize)
 {
@@ -81,7 +90,7 @@ void Form::showEvent(QShowEvent *event)
 {
     // A window restored by the window system is no change from hidden to visible.
     if (!event->spontaneous() && OnShow)
-        Dispatch(OnShow);
+        Dispatch(this, OnShow);
     QWidget::showEvent(event);
 }
 
@@ -91,7 +100,7 @@ void Form::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
-    if (OnClose && !Dispatch(OnClose)) {
+    if (OnClose && !Dispatch(this, OnClose)) {
         event->ignore();
         return;
     }
