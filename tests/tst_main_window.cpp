@@ -377,20 +377,19 @@ void MainWindowTest::theLargestFileLoadsAndPaints_data()
     QTest::newRow("Cyrillic") << '\xC9';
 }
 
-// A file of the largest size the load takes, in one name and one score: both are
-// shown, and the window paints them.
+// The largest table the load takes, twenty of the longest entries: all are shown,
+// and the window paints them.
 void MainWindowTest::theLargestFileLoadsAndPaints()
 {
     QFETCH(char, fill);
     RecordsTable saved;
-    const QByteArray text((kMaxRecordsFileSize - 2 * kRecordEntries) / 2, fill);
-    saved.names[0] = text;
-    saved.scores[0] = text;
-    QCOMPARE(SerializeRecords(saved).size(), kMaxRecordsFileSize);
+    const QByteArray text(kMaxEntrySize, fill);
+    for (int index = 0; index < kRecordEntries; ++index)
+        saved.Entry(index) = text;
+    QVERIFY(SerializeRecords(saved).size() <= kMaxRecordsFileSize);
     MainWindowSession session(saved);
     QCOMPARE(session.answerer.shown, QStringList());
-    QCOMPARE(session.NameLabel(1)->Caption(), text);
-    QCOMPARE(session.ScoreLabel(1)->Caption(), text);
+    QCOMPARE(session.Entries(), EntriesOf(saved));
 
     const QImage window = session.form1.grab().toImage();
     QCOMPARE(window.size(), QSize(273, 177));
