@@ -3,12 +3,15 @@
 
 #include "toolkit/error.h"
 #include "toolkit/font.h"
+#include "toolkit/input_query.h"
 #include "toolkit/label.h"
 #include "toolkit/palette.h"
 
 #include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QShowEvent>
+
+#include <cstdlib>
 
 namespace toolkit {
 namespace {
@@ -55,13 +58,23 @@ bool Application::Terminated()
     return application && application->terminated_;
 }
 
+// The exit handler is made when the first box opens, after everything that the box
+// and the labels its answer changes use: exit handlers run in the reverse order of
+// their making, so this one answers while those still work.
 std::function<void()> Application::SwapOpenQuery(std::function<void()> answer)
 {
     auto *application = qobject_cast<Application *>(qApp);
     if (!application)
         return {};
+    if (answer && !application->answersAtExit_)
+        application->answersAtExit_ = std::atexit(&Application::AnswerAtExit) == 0;
     std::swap(application->openQuery_, answer);
     return answer;
+}
+
+void Application::AnswerAtExit()
+{
+    AnswerOpenQuery();
 }
 
 Form::Form(const QString &name, const QString &caption, const QPoint &position,

@@ -21,11 +21,15 @@ public:
     static bool Terminated();
 
     // The input box that is open: answer gives its answer as OK would. Swapped in
-    // and out by InputQuery; taken once by AnswerOpenQuery.
+    // and out by InputQuery; taken once by AnswerOpenQuery, also at an exit the
+    // toolkit forces while the box is open (after a lost display).
     static std::function<void()> SwapOpenQuery(std::function<void()> answer);
 
 private:
+    static void AnswerAtExit();
+
     bool terminated_ = false;
+    bool answersAtExit_ = false;
     std::function<void()> openQuery_;
 };
 
