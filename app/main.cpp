@@ -2,6 +2,7 @@
 #include "app/Unit1.h"
 #include "app/end_guard.h"
 #include "board/Unit2.h"
+#include "board/pictures.h"
 #include "toolkit/form.h"
 #include "toolkit/input_query.h"
 
@@ -9,16 +10,11 @@
 
 #include <cstdlib>
 
-static void LoadAppResources()
-{
-    Q_INIT_RESOURCE(assets);
-}
-
 int main(int argc, char *argv[])
 {
     EndGuard::PrepareProcess();
     toolkit::Application application(argc, argv, QStringLiteral("Kugelix"));
-    LoadAppResources();
+    LoadAssetResources();
     // The Wayland app id: the desktop entry's name, so a task bar finds its entry and icon.
     application.setDesktopFileName(QStringLiteral("io.github.kugelix.Kugelix"));
     application.setWindowIcon(QIcon(QStringLiteral(":/assets/icon48.png")));

@@ -141,13 +141,12 @@ bool SomethingAt(const char *path)
     return ::lstat(path, &status) == 0 || (errno != ENOENT && errno != ENOTDIR);
 }
 
-void SaveRecordsFile(const char *path, const RecordsTable &table, OldFile oldFile,
-                     NewFile::Kind kind)
+void SaveRecordsFile(const char *path, const RecordsTable &table, OldFile oldFile)
 {
     const std::optional<Attributes> old =
             oldFile == OldFile::Replace ? ReplacedFileAttributes(path) : std::nullopt;
     RemoveLeftovers(path);
-    NewFile file(path, kind);
+    NewFile file(path);
     if (old)
         TakeOverAttributes(file.Get(), *old);
     WriteAll(file.Get(), SerializeRecords(table));

@@ -32,5 +32,4 @@ enum class OldFile { Replace, KeepAsBackup };
 // there is no failure of the save), else the saving user and the default
 // permissions under the umask. Nothing at path is opened.
 void SaveRecordsFile(const char *path, const RecordsTable &table,
-                     OldFile oldFile = OldFile::Replace,
-                     NewFile::Kind kind = NewFile::Kind::Unnamed);
+                     OldFile oldFile = OldFile::Replace);

@@ -28,7 +28,7 @@ namespace {
 struct MainWindowSession : Session
 {
     explicit MainWindowSession(const std::optional<RecordsTable> &records = std::nullopt)
-        : Session(records ? std::optional<QByteArray>(SerializeRecords(*records)) : std::nullopt)
+        : Session(records ? std::optional<QByteArray>(FileOfTable(*records)) : std::nullopt)
     { }
 
     // A records file of these bytes, or none.
@@ -53,8 +53,7 @@ struct MainWindowSession : Session
 
 QByteArray FileBytes()
 {
-    QFile file(QString::fromLatin1(kRecordsFileName));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+    return ReadFile(QString::fromLatin1(kRecordsFileName));
 }
 
 // One past the rightmost column where the widget drew something other than its background.
@@ -386,7 +385,7 @@ void MainWindowTest::theLargestFileLoadsAndPaints()
     const QByteArray text(kMaxEntrySize, fill);
     for (int index = 0; index < kRecordEntries; ++index)
         saved.Entry(index) = text;
-    QVERIFY(SerializeRecords(saved).size() <= kMaxRecordsFileSize);
+    QVERIFY(FileOfTable(saved).size() <= kMaxRecordsFileSize);
     MainWindowSession session(saved);
     QCOMPARE(session.answerer.shown, QStringList());
     QCOMPARE(session.Entries(), EntriesOf(saved));

@@ -48,11 +48,12 @@ QByteArrayList Padded(QByteArrayList lines)
     return lines;
 }
 
-QByteArray Joined(const QByteArrayList &lines, const QByteArray &lineEnd)
+// The lines, each ending in LF alone.
+QByteArray WithLineFeeds(const QByteArrayList &lines)
 {
     QByteArray bytes;
     for (const QByteArray &line : lines)
-        bytes += line + lineEnd;
+        bytes += line + '\n';
     return bytes;
 }
 
@@ -91,12 +92,6 @@ QStringList FilesBeside(const QByteArray &path)
 {
     return QDir(QFileInfo(QString::fromLocal8Bit(path)).absolutePath())
             .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-}
-
-QByteArray ReadFile(const QByteArray &path)
-{
-    QFile file(QString::fromLocal8Bit(path));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
 bool GiveToSaver(const QByteArray &path, mode_t mode)
@@ -464,21 +459,20 @@ private slots:
 
         QTest::newRow("file the program wrote")
                 << SerializeRecords(TableOfEntries(SampleLines())) << SampleLines();
-        QTest::newRow("LF line ends") << Joined(SampleLines(), "\n") << SampleLines();
+        QTest::newRow("LF line ends") << WithLineFeeds(SampleLines()) << SampleLines();
         QTest::newRow("five entries") << QByteArray("Anna\r\n412\r\nBo\r\n377\r\nCy\r\n")
                                       << Padded({"Anna", "412", "Bo", "377", "Cy"});
         QTest::newRow("empty file") << QByteArray() << Padded({});
         QTest::newRow("more than twenty lines")
-                << Joined(twentyFive, "\r\n") << twentyFive.mid(0, 20);
+                << FileOfEntries(twentyFive) << twentyFive.mid(0, 20);
         QTest::newRow("255-character name")
                 << QByteArray(longName + "\r\n5\r\n") << Padded({longName, "5"});
         QTest::newRow("line longer than a read")
                 << QByteArray(longLine + "\r\n5\r\n") << Padded({longLine, "5"});
         QTest::newRow("twenty of the longest entries")
-                << SerializeRecords(TableOfEntries(longestEntries)) << longestEntries;
+                << FileOfEntries(longestEntries) << longestEntries;
         QTest::newRow("the largest file: the longest entries, then more")
-                << SerializeRecords(TableOfEntries(longestEntries))
-                           .leftJustified(kMaxRecordsFileSize, 'x')
+                << FileOfEntries(longestEntries).leftJustified(kMaxRecordsFileSize, 'x')
                 << longestEntries;
         QTest::newRow("letters as a score")
                 << QByteArray("Anna\r\nabc\r\n") << Padded({"Anna", "abc"});
@@ -508,7 +502,7 @@ private slots:
         QCOMPARE(EntriesOf(loaded), entries);
 
         SaveRecordsFile(path.constData(), loaded);
-        QCOMPARE(ReadFile(path), Joined(entries, "\r\n"));
+        QCOMPARE(ReadFile(path), FileOfEntries(entries));
         RecordsTable reloaded;
         LoadRecordsFile(path.constData(), reloaded);
         QCOMPARE(EntriesOf(reloaded), entries);
@@ -627,7 +621,7 @@ private slots:
         if (::geteuid() != 0)
             QSKIP("only root may give a file to another user");
         RecordsFolder folder;
-        QVERIFY(folder.Write(kRecordsFileName, SerializeRecords(DefaultTable())));
+        QVERIFY(folder.Write(kRecordsFileName, kDefaultRecordsFile));
         const QByteArray path = folder.Path(kRecordsFileName);
         QCOMPARE(::chmod(path.constData(), mode), 0);
 
@@ -638,7 +632,7 @@ private slots:
         QCOMPARE(status.st_uid, SaverUid());
         QCOMPARE(status.st_gid, SaverGid());
         QCOMPARE(int(status.st_mode & 07777), mode);
-        QCOMPARE(ReadFile(path), SerializeRecords(TableOfEntries(SampleLines())));
+        QCOMPARE(ReadFile(path), FileOfEntries(SampleLines()));
     }
 
     void aTableTheLoadTookLoadsAgainWithARecord_data()
@@ -651,10 +645,10 @@ private slots:
         longestOverEmptyRank10 << QByteArray() << QByteArray();
         // Exactly the largest file, its line ends LF alone where the save writes CR LF,
         // and as many lone CRs, which the load drops, as fill it up.
-        QByteArray lineFeedsOnly = Joined(longestOverEmptyRank10, "\n");
+        QByteArray lineFeedsOnly = WithLineFeeds(longestOverEmptyRank10);
         lineFeedsOnly.prepend(QByteArray(kMaxRecordsFileSize - lineFeedsOnly.size(), '\r'));
-        const QByteArray longestAndMore = SerializeRecords(TableOfEntries(longestEntries))
-                                                  .leftJustified(kMaxRecordsFileSize, 'x');
+        const QByteArray longestAndMore =
+                FileOfEntries(longestEntries).leftJustified(kMaxRecordsFileSize, 'x');
         QCOMPARE(longestAndMore.size(), kMaxRecordsFileSize);
         QCOMPARE(lineFeedsOnly.size(), kMaxRecordsFileSize);
 

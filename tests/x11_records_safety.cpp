@@ -5,6 +5,7 @@
 // prompt is open, a signal while the start-up error box is open, and two copies
 // ending at the same moment. The dialogs belong to the windows that opened them.
 
+#include "records_fixture.h"
 #include "x11_display.h"
 
 #include <QtTest>
@@ -32,35 +33,18 @@ constexpr int kLostDisplay = 0;
 
 const QString kTitle = QStringLiteral("Kugelix");
 const QString kPromptTitle = QString::fromUtf8("Игрок");
-const QString kRecordsFileName = QStringLiteral("4ts8h3.cdt");
+const QString kRecordsFile = QString::fromLatin1(kRecordsFileName);
 
 using Entries = QList<QByteArray>;
 
-const Entries kDefaultTable = {"???", "160", "???", "80", "???", "40", "???", "20", "???", "10",
-                               "???", "5",   "???", "0",  "???", "0",  "???", "0",  "???", "0"};
-
-// Ranks 9 and 10 hold negative scores, so that a game's score of 0 enters at rank 9.
-const Entries kHandMadeTable = {"A", "100", "B", "90", "C", "80", "D", "70", "E", "60",
-                                "F", "50",  "G", "40", "H", "30", "I", "-5", "J", "-6"};
-
-const QByteArray kOfferedName = "\xC8\xE3\xF0\xEE\xEA";
-
 // The hand-made table after a game of score 0 was entered under the name.
-Entries WithEnteredRecord(const QByteArray &name = kOfferedName)
+Entries WithEnteredRecord(const QByteArray &name = kPlayerNameCp1251)
 {
-    Entries entries = kHandMadeTable.mid(0, 16);
+    Entries entries = kHandMadeEntries.mid(0, 16);
     entries << name << "0"
             << "I"
             << "-5";
     return entries;
-}
-
-QByteArray Serialized(const Entries &entries)
-{
-    QByteArray bytes;
-    for (const QByteArray &entry : entries)
-        bytes += entry + "\r\n";
-    return bytes;
 }
 
 bool EndedWith(QProcess &program, int status)
@@ -92,7 +76,7 @@ private slots:
     void twoCopiesEndingAtOnceLeaveOneWholeTable();
 
 private:
-    QString RecordsPath() const { return folder_->filePath(kRecordsFileName); }
+    QString RecordsPath() const { return folder_->filePath(kRecordsFile); }
     bool WriteRecords(const Entries &entries);
     QByteArray RecordsFile() const;
     QStringList FilesInFolder() const;
@@ -112,15 +96,13 @@ private:
 bool X11RecordsSafetyTest::WriteRecords(const Entries &entries)
 {
     QFile file(RecordsPath());
-    const QByteArray bytes = Serialized(entries);
+    const QByteArray bytes = FileOfEntries(entries);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 QByteArray X11RecordsSafetyTest::RecordsFile() const
 {
-    QFile file(RecordsPath());
-    return QFileInfo(file).isFile() && file.open(QIODevice::ReadOnly) ? file.readAll()
-                                                                      : QByteArray();
+    return ReadFile(RecordsPath());
 }
 
 QStringList X11RecordsSafetyTest::FilesInFolder() const
@@ -193,7 +175,7 @@ QString X11RecordsSafetyTest::EnterRecord(const Window &main)
 QString X11RecordsSafetyTest::StartAndEnterRecord()
 {
     Window main;
-    const QString notStarted = StartOnTable(kHandMadeTable, main);
+    const QString notStarted = StartOnTable(kHandMadeEntries, main);
     return notStarted.isEmpty() ? EnterRecord(main) : notStarted;
 }
 
@@ -234,7 +216,7 @@ void X11RecordsSafetyTest::aFifoAtTheRecordsFileStillLetsTheProgramStart()
 
     QVERIFY(display_.Keys(main.first(), QStringLiteral("alt+F4")));
     QVERIFY2(EndedWith(*program_, 0), "the program did not end when its main window was closed");
-    QCOMPARE(RecordsFile(), Serialized(kDefaultTable));
+    QCOMPARE(RecordsFile(), kDefaultRecordsFile);
     struct stat backup
     { };
     QCOMPARE(::lstat(QFile::encodeName(RecordsPath() + QStringLiteral(".bak")).constData(), &backup),
@@ -258,8 +240,8 @@ void X11RecordsSafetyTest::aSignalAfterARecordSavesIt()
 
     QCOMPARE(::kill(pid_t(program_->processId()), signalNumber), 0);
     QVERIFY2(EndedWith(*program_, 0), "the program did not end well on the signal");
-    QCOMPARE(RecordsFile(), Serialized(WithEnteredRecord()));
-    QCOMPARE(FilesInFolder(), QStringList {kRecordsFileName});
+    QCOMPARE(RecordsFile(), FileOfEntries(WithEnteredRecord()));
+    QCOMPARE(FilesInFolder(), QStringList {kRecordsFile});
 }
 
 // The toolkit ends the program when the X connection breaks; the table is saved first.
@@ -270,8 +252,8 @@ void X11RecordsSafetyTest::aLostDisplayAfterARecordSavesIt()
 
     display_.KillServer();
     QVERIFY2(program_->waitForFinished(kX11TimeoutMs), "the program outlived its display");
-    QCOMPARE(RecordsFile(), Serialized(WithEnteredRecord()));
-    QCOMPARE(FilesInFolder(), QStringList {kRecordsFileName});
+    QCOMPARE(RecordsFile(), FileOfEntries(WithEnteredRecord()));
+    QCOMPARE(FilesInFolder(), QStringList {kRecordsFile});
 }
 
 void X11RecordsSafetyTest::anEndingWithThePromptOpenEntersTheTypedName_data()
@@ -291,7 +273,7 @@ void X11RecordsSafetyTest::anEndingWithThePromptOpenEntersTheTypedName()
     Window main;
     Window board;
     Window prompt;
-    QString failed = StartOnTable(kHandMadeTable, main);
+    QString failed = StartOnTable(kHandMadeEntries, main);
     if (failed.isEmpty())
         failed = OpenPrompt(main, board, prompt);
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
@@ -316,8 +298,8 @@ void X11RecordsSafetyTest::anEndingWithThePromptOpenEntersTheTypedName()
         QCOMPARE(::kill(pid_t(program_->processId()), ending), 0);
         QVERIFY2(EndedWith(*program_, 0), "the program did not end well on the signal");
     }
-    QCOMPARE(RecordsFile(), Serialized(WithEnteredRecord("Zed")));
-    QCOMPARE(FilesInFolder(), QStringList {kRecordsFileName});
+    QCOMPARE(RecordsFile(), FileOfEntries(WithEnteredRecord("Zed")));
+    QCOMPARE(FilesInFolder(), QStringList {kRecordsFile});
 }
 
 void X11RecordsSafetyTest::aSignalDuringTheStartUpBoxEndsTheProgram_data()
@@ -352,7 +334,7 @@ void X11RecordsSafetyTest::dialogsBelongToTheWindowsThatOpenThem()
     Window main;
     Window board;
     Window prompt;
-    QString failed = StartOnTable(kHandMadeTable, main);
+    QString failed = StartOnTable(kHandMadeEntries, main);
     if (failed.isEmpty())
         failed = OpenPrompt(main, board, prompt);
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
@@ -361,7 +343,7 @@ void X11RecordsSafetyTest::dialogsBelongToTheWindowsThatOpenThem()
     QVERIFY(display_.WaitUntilGone(kPromptTitle));
     program_.reset();
 
-    Entries badRankOne = kHandMadeTable;
+    Entries badRankOne = kHandMadeEntries;
     badRankOne[1] = "abc";
     failed = StartOnTable(badRankOne, main);
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
@@ -385,7 +367,7 @@ void X11RecordsSafetyTest::dialogsBelongToTheWindowsThatOpenThem()
 // the file is the table whole, with nothing beside it.
 void X11RecordsSafetyTest::twoCopiesEndingAtOnceLeaveOneWholeTable()
 {
-    QVERIFY(WriteRecords(kHandMadeTable));
+    QVERIFY(WriteRecords(kHandMadeEntries));
     for (int round = 0; round < kConcurrentRounds; ++round) {
         const Child copies[2] = {StartProgram(), StartProgram()};
         QVERIFY2(display_.WaitForWindows(kTitle, kMainClient, 2).size() == 2,
@@ -395,8 +377,8 @@ void X11RecordsSafetyTest::twoCopiesEndingAtOnceLeaveOneWholeTable()
         copies[1]->terminate();
         QVERIFY2(EndedWith(*copies[0], 0) && EndedWith(*copies[1], 0),
                  qPrintable(QStringLiteral("round %1: a copy did not end well").arg(round)));
-        QCOMPARE(RecordsFile(), Serialized(kHandMadeTable));
-        QCOMPARE(FilesInFolder(), QStringList {kRecordsFileName});
+        QCOMPARE(RecordsFile(), FileOfEntries(kHandMadeEntries));
+        QCOMPARE(FilesInFolder(), QStringList {kRecordsFile});
         QVERIFY2(display_.WaitUntilGone(kTitle),
                  qPrintable(QStringLiteral("round %1: a window stays").arg(round)));
     }
