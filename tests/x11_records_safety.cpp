@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <cstring>
 #include <memory>
 
 #include <sys/stat.h>
@@ -45,6 +46,14 @@ Entries WithEnteredRecord(const QByteArray &name = kPlayerNameCp1251)
             << "I"
             << "-5";
     return entries;
+}
+
+// The end signals, a row each, in an int column of the name.
+void AddEndSignalRows(const char *column)
+{
+    QTest::addColumn<int>(column);
+    for (const int signalNumber : {SIGTERM, SIGHUP, SIGINT})
+        QTest::addRow("SIG%s", sigabbrev_np(signalNumber)) << signalNumber;
 }
 
 bool EndedWith(QProcess &program, int status)
@@ -226,10 +235,7 @@ void X11RecordsSafetyTest::aFifoAtTheRecordsFileStillLetsTheProgramStart()
 
 void X11RecordsSafetyTest::aSignalAfterARecordSavesIt_data()
 {
-    QTest::addColumn<int>("signalNumber");
-    QTest::newRow("SIGTERM") << int(SIGTERM);
-    QTest::newRow("SIGHUP") << int(SIGHUP);
-    QTest::newRow("SIGINT") << int(SIGINT);
+    AddEndSignalRows("signalNumber");
 }
 
 void X11RecordsSafetyTest::aSignalAfterARecordSavesIt()
@@ -258,10 +264,7 @@ void X11RecordsSafetyTest::aLostDisplayAfterARecordSavesIt()
 
 void X11RecordsSafetyTest::anEndingWithThePromptOpenEntersTheTypedName_data()
 {
-    QTest::addColumn<int>("ending");
-    QTest::newRow("SIGTERM") << int(SIGTERM);
-    QTest::newRow("SIGHUP") << int(SIGHUP);
-    QTest::newRow("SIGINT") << int(SIGINT);
+    AddEndSignalRows("ending");
     QTest::newRow("lost display") << kLostDisplay;
 }
 
@@ -304,10 +307,7 @@ void X11RecordsSafetyTest::anEndingWithThePromptOpenEntersTheTypedName()
 
 void X11RecordsSafetyTest::aSignalDuringTheStartUpBoxEndsTheProgram_data()
 {
-    QTest::addColumn<int>("signalNumber");
-    QTest::newRow("SIGTERM") << int(SIGTERM);
-    QTest::newRow("SIGHUP") << int(SIGHUP);
-    QTest::newRow("SIGINT") << int(SIGINT);
+    AddEndSignalRows("signalNumber");
 }
 
 // The box of a first start without a records file: the signal ends the program at
