@@ -94,6 +94,7 @@ private:
     QString OpenPrompt(const Window &main, Window &board, Window &prompt);
     QString EnterRecord(const Window &main);
     QString StartAndEnterRecord();
+    QString StartAndOpenPrompt(Window &board, Window &prompt);
 
     QString binary_;
     QTemporaryDir scratch_;
@@ -188,6 +189,15 @@ QString X11RecordsSafetyTest::StartAndEnterRecord()
     return notStarted.isEmpty() ? EnterRecord(main) : notStarted;
 }
 
+// The program started on the hand-made table, and the name prompt of a game open.
+// Says which step failed; empty when the prompt is open.
+QString X11RecordsSafetyTest::StartAndOpenPrompt(Window &board, Window &prompt)
+{
+    Window main;
+    const QString notStarted = StartOnTable(kHandMadeEntries, main);
+    return notStarted.isEmpty() ? OpenPrompt(main, board, prompt) : notStarted;
+}
+
 void X11RecordsSafetyTest::initTestCase()
 {
     binary_ = qEnvironmentVariable("KUGELIX_BINARY");
@@ -273,12 +283,9 @@ void X11RecordsSafetyTest::anEndingWithThePromptOpenEntersTheTypedName_data()
 void X11RecordsSafetyTest::anEndingWithThePromptOpenEntersTheTypedName()
 {
     QFETCH(int, ending);
-    Window main;
     Window board;
     Window prompt;
-    QString failed = StartOnTable(kHandMadeEntries, main);
-    if (failed.isEmpty())
-        failed = OpenPrompt(main, board, prompt);
+    QString failed = StartAndOpenPrompt(board, prompt);
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
     const QImage offered = display_.ClientImage(prompt);
     QVERIFY(display_.Type(prompt, QStringLiteral("Zed")));
@@ -331,12 +338,9 @@ void X11RecordsSafetyTest::aSignalDuringTheStartUpBoxEndsTheProgram()
 // closing of the board window that fails (rank 1's score is no number).
 void X11RecordsSafetyTest::dialogsBelongToTheWindowsThatOpenThem()
 {
-    Window main;
     Window board;
     Window prompt;
-    QString failed = StartOnTable(kHandMadeEntries, main);
-    if (failed.isEmpty())
-        failed = OpenPrompt(main, board, prompt);
+    QString failed = StartAndOpenPrompt(board, prompt);
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
     QCOMPARE(display_.TransientFor(prompt), board.id);
     QVERIFY(display_.Keys(prompt, QStringLiteral("Escape")));
@@ -345,6 +349,7 @@ void X11RecordsSafetyTest::dialogsBelongToTheWindowsThatOpenThem()
 
     Entries badRankOne = kHandMadeEntries;
     badRankOne[1] = "abc";
+    Window main;
     failed = StartOnTable(badRankOne, main);
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
     QVERIFY(display_.Focus(main));
