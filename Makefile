@@ -38,17 +38,23 @@ build: deps $(BUILD_DIR)/CMakeCache.txt
 	cmake -S . -B $(BUILD_DIR) -DKUGELIX_WERROR=$(WERROR) -DBUILD_TESTING=ON >/dev/null
 	cmake --build $(BUILD_DIR) --parallel $(JOBS)
 
+# Installs what the game needs and configures the build folder for the game
+# alone, if it is not configured yet: a first configuration leaves the tests
+# out, as their tools are not installed; make test turns them on.
+define PREPARE_GAME
+	@./tools/install-deps.sh $(GAME_PACKAGES)
+	@[ -f $(BUILD_DIR)/CMakeCache.txt ] || \
+	  cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
+endef
+
 # Asks for a display before installing or building anything, then installs and
-# builds only the game. A first configuration leaves the tests out, as their
-# tools are not installed; make test turns them on.
+# builds only the game.
 run:
 	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
 	  echo "make run needs a graphical display: neither DISPLAY nor WAYLAND_DISPLAY is set." >&2; \
 	  exit 1; \
 	fi
-	@./tools/install-deps.sh $(GAME_PACKAGES)
-	@[ -f $(BUILD_DIR)/CMakeCache.txt ] || \
-	  cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
+	$(PREPARE_GAME)
 	cmake --build $(BUILD_DIR) --parallel $(JOBS) --target kugelix
 	./$(BUILD_DIR)/kugelix
 
@@ -80,7 +86,10 @@ check-robust: deps
 	cd build-sanitize && LSAN_OPTIONS=suppressions=$(CURDIR)/robust/lsan.supp ctest --output-on-failure --parallel $(JOBS)
 	./robust/check.sh build-sanitize
 
-install: build
+# Installs and builds only the game, as make run does.
+install:
+	$(PREPARE_GAME)
+	cmake --build $(BUILD_DIR) --parallel $(JOBS) --target kugelix kugelix_docs
 	cmake --install $(BUILD_DIR)
 
 # The Debian package, built afresh in its own folder with Debian's hardening flags.

@@ -49,7 +49,7 @@ TForm1::TForm1(GameState &game)
     CreateButtons();
     CreateRecordsTable();
     OnClose = [this] { FormClose(); };
-    toolkit::Dispatch([this] { FormCreate(); });
+    toolkit::Dispatch(this, [this] { FormCreate(); });
 }
 
 void TForm1::CreateButtons()
@@ -62,8 +62,9 @@ void TForm1::CreateButtons()
         auto *button = new toolkit::PushButton(QString::fromUtf8(layout.caption), this);
         button->setObjectName(QStringLiteral("Button%1").arg(k));
         button->setGeometry(0, layout.top, 89, layout.height);
-        connect(button, &QPushButton::clicked, this,
-                [this, click = clicks[k - 1]] { toolkit::Dispatch([&] { (this->*click)(); }); });
+        connect(button, &QPushButton::clicked, this, [this, click = clicks[k - 1]] {
+            toolkit::Dispatch(this, [&] { (this->*click)(); });
+        });
     }
 }
 

@@ -4,8 +4,11 @@
 #include "board/Unit2.h"
 #include "board/pictures.h"
 #include "toolkit/form.h"
+#include "toolkit/input_query.h"
 
 #include <QIcon>
+
+#include <cstdlib>
 
 int main(int argc, char *argv[])
 {
@@ -17,10 +20,21 @@ int main(int argc, char *argv[])
     application.setWindowIcon(QIcon(QStringLiteral(":/assets/icon48.png")));
     // Made above both windows: the records load sets PlayerName before the board window exists.
     GameState game;
+    // Made before the main window, whose creation may show the error box: a signal
+    // then ends the program at once, with nothing to save yet. Later it saves the
+    // table, with the answer of a name prompt still open entered first.
+    TForm1 *tableWindow = nullptr;
+    const EndGuard endGuard([&tableWindow] {
+        toolkit::AnswerOpenQuery();
+        if (tableWindow)
+            tableWindow->FormClose();
+    });
     TForm1 form1(game);
+    if (toolkit::Application::Terminated())
+        return EXIT_SUCCESS;
+    tableWindow = &form1;
     TForm2 form2(game, form1.Records());
     form1.SetBoardWindow(&form2);
-    const EndGuard endGuard([&form1] { form1.FormClose(); });
     form1.show();
     return application.exec();
 }

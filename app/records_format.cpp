@@ -49,10 +49,15 @@ bool LineReader::NextByte(char &byte)
     return true;
 }
 
-void ReadRecords(LineReader &reader, RecordsTable &table)
+bool ReadRecords(LineReader &reader, RecordsTable &table)
 {
-    for (int index = 0; index < kRecordEntries; ++index)
-        table.Entry(index) = reader.ReadLine();
+    for (int index = 0; index < kRecordEntries; ++index) {
+        QByteArray entry = reader.ReadLine();
+        if (entry.size() > kMaxEntrySize)
+            return false;
+        table.Entry(index) = std::move(entry);
+    }
+    return true;
 }
 
 QByteArray SerializeRecords(const RecordsTable &table)

@@ -17,6 +17,10 @@ constexpr const char *kRecordsFileName = "4ts8h3.cdt";
 // lines, and small enough that the slowest label texts it can give (NUL bytes,
 // which no font has) are drawn within half a second.
 constexpr qint64 kMaxRecordsFileSize = 256 << 10;
+// The longest entry the load takes: twenty of them with their line ends fit in the
+// largest file. So whatever table the load took, with results entered (a name of
+// at most 255 characters and a score), is saved within that size and loads again.
+constexpr qsizetype kMaxEntrySize = kMaxRecordsFileSize / kRecordEntries - 2;
 
 // Splits text into lines: LF or CR LF ends a line, a lone CR is dropped, a Ctrl-Z
 // ends the text of its line (the rest of that line is skipped), a last line needs
@@ -42,8 +46,9 @@ private:
 };
 
 // Reads the twenty entries into table, each one as soon as it is read, so that an
-// error of the source leaves the entries before it in table.
-void ReadRecords(LineReader &reader, RecordsTable &table);
+// error of the source leaves the entries before it in table. Returns false at the
+// first entry longer than kMaxEntrySize, which is not stored, and reads no further.
+[[nodiscard]] bool ReadRecords(LineReader &reader, RecordsTable &table);
 
 // The exact bytes of the file: each entry followed by CR LF.
 QByteArray SerializeRecords(const RecordsTable &table);

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <optional>
+#include <tuple>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -59,10 +60,17 @@ private:
     qint64 left_ = kMaxRecordsFileSize;
 };
 
-// The permission bits of the file at path when it is a regular file, else nothing.
-// A regular file that may not be written fails here, before anything on disk has
-// changed; anything else is replaced, never opened.
-std::optional<mode_t> ReplacedFilePermissions(const char *path)
+struct Attributes
+{
+    uid_t owner;
+    gid_t group;
+    mode_t permissions;
+};
+
+// The owner and permission bits of the file at path when it is a regular file,
+// else nothing. A regular file that may not be written fails here, before anything
+// on disk has changed; anything else is replaced, never opened.
+std::optional<Attributes> ReplacedFileAttributes(const char *path)
 {
     struct stat status
     { };
@@ -75,7 +83,19 @@ std::optional<mode_t> ReplacedFilePermissions(const char *path)
         return std::nullopt;
     if (::faccessat(AT_FDCWD, path, W_OK, AT_EACCESS) != 0)
         ThrowIoError(errno);
-    return status.st_mode & 0777;
+    return Attributes {status.st_uid, status.st_gid, status.st_mode & 0777};
+}
+
+// Gives the new file the old one's owner (which only root may give away) and then
+// its permission bits, as far as the file system allows: one without owners or
+// permission bits, such as FAT, refuses them, and the table is saved all the same.
+void TakeOverAttributes(int file, const Attributes &old)
+{
+    struct stat status
+    { };
+    if (::fstat(file, &status) == 0 && (status.st_uid != old.owner || status.st_gid != old.group))
+        std::ignore = ::fchown(file, old.owner, old.group);
+    std::ignore = ::fchmod(file, old.permissions);
 }
 
 // Gives the old file the backup's name, keeping it at path too where a hard link
@@ -108,7 +128,8 @@ void LoadRecordsFile(const char *path, RecordsTable &table)
     BoundedReader bounded(file.Get());
     LineReader reader(
             [&bounded](char *buffer, std::size_t size) { return bounded.Read(buffer, size); });
-    ReadRecords(reader, table);
+    if (!ReadRecords(reader, table))
+        ThrowIoError(EFBIG);
     bounded.Drain();
     file.Close();
 }
@@ -122,12 +143,12 @@ bool SomethingAt(const char *path)
 
 void SaveRecordsFile(const char *path, const RecordsTable &table, OldFile oldFile)
 {
-    const std::optional<mode_t> permissions =
-            oldFile == OldFile::Replace ? ReplacedFilePermissions(path) : std::nullopt;
+    const std::optional<Attributes> old =
+            oldFile == OldFile::Replace ? ReplacedFileAttributes(path) : std::nullopt;
     RemoveLeftovers(path);
     NewFile file(path);
-    if (permissions && ::fchmod(file.Get(), *permissions) != 0)
-        ThrowIoError(errno);
+    if (old)
+        TakeOverAttributes(file.Get(), *old);
     WriteAll(file.Get(), SerializeRecords(table));
     Sync(file.Get());
     if (oldFile == OldFile::KeepAsBackup)

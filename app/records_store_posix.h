@@ -11,7 +11,8 @@
 // leaves the entries before it stored. Only a regular file is read, and opening
 // never waits: a folder fails with "I/O error 21", any other file that is not a
 // regular one with "File access denied". A file of more than kMaxRecordsFileSize
-// bytes fails with "I/O error 27" as soon as more has been read.
+// bytes, or an entry of more than kMaxEntrySize, fails with "I/O error 27" as soon
+// as more has been read.
 void LoadRecordsFile(const char *path, RecordsTable &table);
 
 // Whether anything stands at path, a link or a folder included; also when that
@@ -26,7 +27,9 @@ enum class OldFile { Replace, KeepAsBackup };
 // Replaces path with the table. The bytes go to a new file in the same folder that
 // only this save made (see NewFile), which is flushed to the disk before it takes
 // the old one's place; on any failure the old file stays whole and the new one is
-// removed. The new file has the old one's permissions if the old one is a regular
-// file, else the default ones under the umask. Nothing at path is opened.
+// removed. The new file has the old one's owner and permissions if the old one is a
+// regular file, as far as the saving user and the file system allow (a failure
+// there is no failure of the save), else the saving user and the default
+// permissions under the umask. Nothing at path is opened.
 void SaveRecordsFile(const char *path, const RecordsTable &table,
                      OldFile oldFile = OldFile::Replace);

@@ -63,19 +63,20 @@ void ConversionError()
     std::printf("StrToInt of a 10 MB score text, message included: %.1f ms\n", conversion);
     const double box = MedianMilliseconds([&] {
         CloseModalBoxes();
-        toolkit::Dispatch([&] { toolkit::StrToInt(text); });
+        toolkit::Dispatch(nullptr, [&] { toolkit::StrToInt(text); });
     });
     std::printf("error box of a 10 MB score text, shown and closed: %.1f ms\n", box);
 }
 
-// A name and a score of NUL bytes, the slowest text to lay out, filling the file.
+// Twenty of the longest entries of NUL bytes, the slowest text to lay out, filling
+// the file.
 void LargestFile()
 {
     QTemporaryDir folder;
     QDir::setCurrent(folder.path());
     RecordsTable table;
-    table.names[0] = table.scores[0] =
-            QByteArray((kMaxRecordsFileSize - 2 * kRecordEntries) / 2, '\0');
+    for (int index = 0; index < kRecordEntries; ++index)
+        table.Entry(index) = QByteArray(kMaxEntrySize, '\0');
     QFile file(QString::fromLatin1(kRecordsFileName));
     if (!file.open(QIODevice::WriteOnly) || file.write(SerializeRecords(table)) < 0)
         return;

@@ -63,6 +63,7 @@ private:
     void CreateLabels();
     void CreatePalette();
     void CreateTimers();
+    void EnterResult(std::int64_t result, std::int64_t rank1Score);
     void CountMove();
     bool ShowBonus();
     void SleepJudge();

@@ -6,14 +6,23 @@
 
 // Closing the board window asks for the player's name and enters the score at the
 // first rank it strictly beats. A score text that is not an integer ends the
-// handler with the conversion error, and the window stays open.
+// handler with the conversion error, and the window stays open. The prompt's
+// answer is entered however it comes: also when the program ends while the prompt
+// is open, with the name in the field.
 void TForm2::FormClose()
 {
     T->SetEnabled(false);
     const std::int64_t result = toolkit::StrToInt(score->Caption());
     const std::int64_t rank1Score = RecordScore(0);
-    game_.PlayerName = toolkit::InputQuery(QString::fromUtf8("Игрок"),
-                                           QString::fromUtf8("Введите ваше имя"), game_.PlayerName);
+    toolkit::InputQuery(this, QString::fromUtf8("Игрок"), QString::fromUtf8("Введите ваше имя"),
+                        game_.PlayerName, [&](const QByteArray &answer) {
+                            game_.PlayerName = answer;
+                            EnterResult(result, rank1Score);
+                        });
+}
+
+void TForm2::EnterResult(std::int64_t result, std::int64_t rank1Score)
+{
     RecordsTable table = ReadRecordLabels(records_);
     const int rank = EntryRank(result, rank1Score, table);
     if (rank == 0)

@@ -6,10 +6,12 @@
 # chroot under /tmp, installs the package there with apt-get (without recommended
 # packages, so its own Depends must suffice), checks that the program's
 # libraries and the X11 platform plugin resolve, then starts it as a user would,
-# from its desktop entry in a user's home folder with the user's PATH, under
-# Xvfb with openbox, twice: the first start finds no records file and reports
-# it, the closing of the main window saves the table to the home folder, and the
-# second start reads it back without a report. The chroot is removed at the end.
+# from its desktop entry with the user's PATH, from the root folder, under Xvfb
+# with openbox, twice: the first start finds no records file and reports it, the
+# closing of the main window saves the table to the user's data folder
+# (~/.local/share/kugelix, the player's alone), and the second start, the table
+# moved to where earlier versions kept it (~/4ts8h3.cdt), moves it back in and
+# reads it without a report. The chroot is removed at the end.
 #
 # Usage (as root): packaging/test-package.sh [BUILD_DIR [CMAKE_ARGUMENTS...]]
 # CMAKE_ARGUMENTS are those the package was built with (see build-package.sh).
@@ -22,6 +24,8 @@ MAIN_WINDOW_SIZE=273x177
 RECORDS_FILE=4ts8h3.cdt
 DESKTOP_FILE=/usr/share/applications/io.github.kugelix.Kugelix.desktop
 PLAYER=player
+DATA_FOLDER=.local/share/kugelix
+PROGRAM=/usr/libexec/kugelix/kugelix
 
 fail() {
     echo "test-package: $*" >&2
@@ -137,7 +141,7 @@ install_package() {
 check_libraries() {
     echo "== libraries of the program and of the X11 platform plugin"
     plugin=$(dpkg -L libqt6gui6 | grep '/libqxcb\.so$')
-    if ldd /usr/games/kugelix "$plugin" | grep 'not found'; then fail "unresolved libraries"; fi
+    if ldd "$PROGRAM" "$plugin" | grep 'not found'; then fail "unresolved libraries"; fi
     fc-list | grep -q 'Liberation Sans' || fail "Liberation Sans is not installed"
 }
 
@@ -173,11 +177,12 @@ start_display() {
     poll wm_ready || fail "openbox did not start"
 }
 
-# As a desktop menu starts it: the entry's Exec line, run by a user in the home
-# folder with the PATH a login gives (which holds /usr/games; root's does not).
+# As a desktop menu starts it: the entry's Exec line, run by a user with the PATH
+# a login gives (which holds /usr/games; root's does not), here from the root
+# folder, which the user may not write.
 start_game() {
     command=$(sed -n 's/^Exec=//p' "$DESKTOP_FILE")
-    su --login "$PLAYER" --command "DISPLAY=$DISPLAY exec $command" >>/tmp/kugelix.log 2>&1 &
+    su --login "$PLAYER" --command "cd / && DISPLAY=$DISPLAY exec $command" >>/tmp/kugelix.log 2>&1 &
     game=$!
 }
 
@@ -216,8 +221,8 @@ inside() {
     useradd --create-home "$PLAYER"
     home=/home/$PLAYER
 
-    echo "== first start: no records file, then the table saved in the home folder"
-    rm -f "$home/$RECORDS_FILE"
+    echo "== first start: no records file, then the table saved in the data folder"
+    table=$home/$DATA_FOLDER/$RECORDS_FILE
     start_game
     poll any_window || fail "no Kugelix window: $(cat /tmp/kugelix.log)"
     [ "$(window_size "$found")" != "$MAIN_WINDOW_SIZE" ] || fail "no report of the missing file"
@@ -226,16 +231,21 @@ inside() {
     poll main_window || fail "no main window after the report: $(cat /tmp/kugelix.log)"
     echo "main window $found: $MAIN_WINDOW_SIZE"
     close_and_wait "$found"
-    lines=$(wc -l <"$home/$RECORDS_FILE")
-    [ "$lines" -eq 20 ] || fail "$home/$RECORDS_FILE has $lines lines, not 20"
-    echo "records file saved: $home/$RECORDS_FILE, $lines lines"
+    lines=$(wc -l <"$table")
+    [ "$lines" -eq 20 ] || fail "$table has $lines lines, not 20"
+    mode=$(stat -c %a "$home/$DATA_FOLDER")
+    [ "$mode" = 700 ] || fail "$home/$DATA_FOLDER has mode $mode, not 700"
+    [ ! -e "/$RECORDS_FILE" ] && [ ! -e "$home/$RECORDS_FILE" ] || fail "a table outside the data folder"
+    echo "records file saved: $table, $lines lines"
 
-    echo "== second start: the table read back, the main window first"
+    echo "== second start: the table in the home folder moved in and read, the main window first"
+    mv "$table" "$home/$RECORDS_FILE"
     start_game
     poll any_window || fail "no Kugelix window: $(cat /tmp/kugelix.log)"
     [ "$(window_size "$found")" = "$MAIN_WINDOW_SIZE" ] || fail "window $found is no main window"
     echo "main window $found: $MAIN_WINDOW_SIZE"
     close_and_wait "$found"
+    [ -f "$table" ] && [ ! -e "$home/$RECORDS_FILE" ] || fail "the old table was not moved in"
 }
 
 if [ "${1:-}" = "--inside" ]; then

@@ -4,6 +4,7 @@
 #include "board/Unit2.h"
 #include "game_fixture.h"
 #include "toolkit/form.h"
+#include "toolkit/palette.h"
 #include "window_fixture.h"
 
 #include <QAccessible>
@@ -134,6 +135,7 @@ private slots:
     void recordLabels_data();
     void recordLabels();
     void namesAreCutScoresWiden();
+    void aDarkDesktopLeavesTheTableReadable();
     void startsWithTheDefaultsWithoutAFile();
     void loadsAFileTheProgramWrote();
     void showsMarkupFromAFileAsPlainText();
@@ -280,6 +282,32 @@ void MainWindowTest::namesAreCutScoresWiden()
     QVERIFY(WidthFitsText(*score, QStringLiteral("1234567890")));
 }
 
+// On a dark desktop, each name and score label, as the window shows it, holds its
+// text's colour on the window's background, and every name reads on it.
+void MainWindowTest::aDarkDesktopLeavesTheTableReadable()
+{
+    const QPalette desktop = QApplication::palette();
+    QApplication::setPalette(toolkit::ReadablePalette(QPalette(QColor(53, 53, 53))));
+    MainWindowSession session;
+    const QImage shot = session.form1.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QApplication::setPalette(desktop);
+
+    const QColor background = session.form1.palette().color(QPalette::Window);
+    QCOMPARE(background, QColor(212, 208, 200));
+    for (int rank = 1; rank <= kRanks; ++rank) {
+        for (toolkit::Label *label : {session.NameLabel(rank), session.ScoreLabel(rank)}) {
+            const QColor text = label->palette().color(QPalette::WindowText);
+            const QSet<QRgb> colours = ColoursOf(
+                    shot.copy(QRect(label->mapTo(&session.form1, QPoint()), label->size())));
+            QVERIFY2(colours.contains(text.rgb()) && colours.contains(background.rgb()),
+                     qPrintable(label->objectName()));
+        }
+        QVERIFY(toolkit::ContrastRatio(
+                        session.NameLabel(rank)->palette().color(QPalette::WindowText), background)
+                >= 4.5);
+    }
+}
+
 void MainWindowTest::startsWithTheDefaultsWithoutAFile()
 {
     MainWindowSession session;
@@ -348,20 +376,19 @@ void MainWindowTest::theLargestFileLoadsAndPaints_data()
     QTest::newRow("Cyrillic") << '\xC9';
 }
 
-// A file of the largest size the load takes, in one name and one score: both are
-// shown, and the window paints them.
+// The largest table the load takes, twenty of the longest entries: all are shown,
+// and the window paints them.
 void MainWindowTest::theLargestFileLoadsAndPaints()
 {
     QFETCH(char, fill);
     RecordsTable saved;
-    const QByteArray text((kMaxRecordsFileSize - 2 * kRecordEntries) / 2, fill);
-    saved.names[0] = text;
-    saved.scores[0] = text;
-    QCOMPARE(FileOfTable(saved).size(), kMaxRecordsFileSize);
+    const QByteArray text(kMaxEntrySize, fill);
+    for (int index = 0; index < kRecordEntries; ++index)
+        saved.Entry(index) = text;
+    QVERIFY(FileOfTable(saved).size() <= kMaxRecordsFileSize);
     MainWindowSession session(saved);
     QCOMPARE(session.answerer.shown, QStringList());
-    QCOMPARE(session.NameLabel(1)->Caption(), text);
-    QCOMPARE(session.ScoreLabel(1)->Caption(), text);
+    QCOMPARE(session.Entries(), EntriesOf(saved));
 
     const QImage window = session.form1.grab().toImage();
     QCOMPARE(window.size(), QSize(273, 177));

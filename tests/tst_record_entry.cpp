@@ -181,6 +181,8 @@ void RecordEntryTest::theAnswerIsTheName_data()
             << Reply::Escape << QStringLiteral("Eve") << QByteArray("Zed");
     QTest::newRow("closing the box keeps the name")
             << Reply::CloseBox << QStringLiteral("Eve") << QByteArray("Zed");
+    QTest::newRow("the program ending takes the typed name, once")
+            << Reply::ProgramEnds << QStringLiteral("Eve") << QByteArray("Eve");
 }
 
 void RecordEntryTest::theAnswerIsTheName()

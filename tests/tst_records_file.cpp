@@ -316,9 +316,7 @@ std::optional<QByteArrayList> PlantBeside(Plant plant, const RecordsFolder &fold
             || !GiveToSaver(records, 0644))
             return std::nullopt;
         return QByteArrayList {};
-    case Plant::FolderWriteAndSearchOnly:
-        if (::chmod(folder.Path().constData(), 0333) != 0)
-            return std::nullopt;
+    case Plant::FolderWriteAndSearchOnly: // made so once the folder has been listed
         return QByteArrayList {};
     }
     return std::nullopt;
@@ -439,7 +437,7 @@ private slots:
             return std::size_t(text.size());
         });
         RecordsTable table = DefaultTable();
-        QVERIFY_THROWS_EXCEPTION(toolkit::Error, ReadRecords(reader, table));
+        QVERIFY_THROWS_EXCEPTION(toolkit::Error, static_cast<void>(ReadRecords(reader, table)));
         QByteArrayList expected = EntriesOf(DefaultTable());
         expected[0] = "Anna";
         expected[1] = "412";
@@ -457,7 +455,7 @@ private slots:
             twentyFive << "line " + QByteArray::number(line);
         const QByteArray longName = QByteArray("Bartholomew ").repeated(22).left(255);
         const QByteArray longLine(10000, 'w');
-        const QByteArray largestName(kMaxRecordsFileSize - 2 * kRecordEntries, 'L');
+        const QByteArrayList longestEntries(kRecordEntries, QByteArray(kMaxEntrySize, 'L'));
 
         QTest::newRow("file the program wrote")
                 << SerializeRecords(TableOfEntries(SampleLines())) << SampleLines();
@@ -471,8 +469,11 @@ private slots:
                 << QByteArray(longName + "\r\n5\r\n") << Padded({longName, "5"});
         QTest::newRow("line longer than a read")
                 << QByteArray(longLine + "\r\n5\r\n") << Padded({longLine, "5"});
-        QTest::newRow("the largest file")
-                << SerializeRecords(TableOfEntries({largestName})) << Padded({largestName});
+        QTest::newRow("twenty of the longest entries")
+                << FileOfEntries(longestEntries) << longestEntries;
+        QTest::newRow("the largest file: the longest entries, then more")
+                << FileOfEntries(longestEntries).leftJustified(kMaxRecordsFileSize, 'x')
+                << longestEntries;
         QTest::newRow("letters as a score")
                 << QByteArray("Anna\r\nabc\r\n") << Padded({"Anna", "abc"});
         QTest::newRow("lone CRs") << QByteArray("\rAn\rna\r\r\n41\r2\r\n\r")
@@ -522,6 +523,8 @@ private slots:
                 << QByteArray("too large") << "I/O error 27" << 0;
         QTest::newRow("twenty lines, then too much")
                 << QByteArray("too much after the table") << "I/O error 27" << 20;
+        QTest::newRow("an entry a byte longer than the longest")
+                << QByteArray("long entry") << "I/O error 27" << 2;
     }
 
     // Each load runs in a child process, so that one that hangs or grows without
@@ -537,6 +540,8 @@ private slots:
         QVERIFY(folder.Write("too large", QByteArray(kMaxRecordsFileSize + 1, 'x')));
         QVERIFY(folder.Write("too much after the table",
                              table.leftJustified(kMaxRecordsFileSize + 1, 'x')));
+        QVERIFY(folder.Write("long entry",
+                             "Anna\r\n412\r\n" + QByteArray(kMaxEntrySize + 1, 'L') + "\r\n"));
         QCOMPARE(::mkfifo(folder.Path("fifo").constData(), 0644), 0);
         QCOMPARE(::symlink("/dev/zero", folder.Path("zeros").constData()), 0);
 
@@ -601,6 +606,81 @@ private slots:
         QCOMPARE(int(status.st_mode & 07777), mode);
     }
 
+    void aSaveByRootLeavesTheTableItsOwners_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("0640") << 0640;
+        QTest::newRow("0600") << 0600;
+    }
+
+    // Root playing once in a player's folder must not leave the table root's, or the
+    // player's next start could not read it.
+    void aSaveByRootLeavesTheTableItsOwners()
+    {
+        QFETCH(int, mode);
+        if (::geteuid() != 0)
+            QSKIP("only root may give a file to another user");
+        RecordsFolder folder;
+        QVERIFY(folder.Write(kRecordsFileName, kDefaultRecordsFile));
+        const QByteArray path = folder.Path(kRecordsFileName);
+        QCOMPARE(::chmod(path.constData(), mode), 0);
+
+        SaveRecordsFile(path.constData(), TableOfEntries(SampleLines()));
+        struct stat status
+        { };
+        QCOMPARE(::stat(path.constData(), &status), 0);
+        QCOMPARE(status.st_uid, SaverUid());
+        QCOMPARE(status.st_gid, SaverGid());
+        QCOMPARE(int(status.st_mode & 07777), mode);
+        QCOMPARE(ReadFile(path), FileOfEntries(SampleLines()));
+    }
+
+    void aTableTheLoadTookLoadsAgainWithARecord_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("rank");
+        const QByteArray longest(kMaxEntrySize, 'L');
+        const QByteArrayList longestEntries(kRecordEntries, longest);
+        QByteArrayList longestOverEmptyRank10 = longestEntries.mid(0, kRecordEntries - 2);
+        longestOverEmptyRank10 << QByteArray() << QByteArray();
+        // Exactly the largest file, its line ends LF alone where the save writes CR LF,
+        // and as many lone CRs, which the load drops, as fill it up.
+        QByteArray lineFeedsOnly = WithLineFeeds(longestOverEmptyRank10);
+        lineFeedsOnly.prepend(QByteArray(kMaxRecordsFileSize - lineFeedsOnly.size(), '\r'));
+        const QByteArray longestAndMore =
+                FileOfEntries(longestEntries).leftJustified(kMaxRecordsFileSize, 'x');
+        QCOMPARE(longestAndMore.size(), kMaxRecordsFileSize);
+        QCOMPARE(lineFeedsOnly.size(), kMaxRecordsFileSize);
+
+        QTest::newRow("256 KiB, the longest entries, record at rank 1") << longestAndMore << 1;
+        QTest::newRow("256 KiB, the longest entries, record at rank 10") << longestAndMore << 10;
+        QTest::newRow("256 KiB, LF line ends, empty rank 10, record at rank 10")
+                << lineFeedsOnly << 10;
+        QTest::newRow("256 KiB, LF line ends, empty rank 10, record at rank 1")
+                << lineFeedsOnly << 1;
+    }
+
+    // Whatever table the load took, once a result with the longest name the prompt
+    // takes has entered it, the save writes a file that the next start loads.
+    void aTableTheLoadTookLoadsAgainWithARecord()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(int, rank);
+        RecordsFolder folder;
+        QVERIFY(folder.Write(kRecordsFileName, file));
+        const QByteArray path = folder.Path(kRecordsFileName);
+        RecordsTable table;
+        LoadRecordsFile(path.constData(), table);
+
+        EnterRecord(table, rank, "-2147483648", QByteArray(255, '\xDF'));
+        SaveRecordsFile(path.constData(), table);
+        RecordsTable again;
+        const QString failure = ThrownMessage([&] { LoadRecordsFile(path.constData(), again); });
+
+        QCOMPARE(failure, QStringLiteral("<nothing thrown>"));
+        QVERIFY(again == table);
+    }
+
     void saveAmongPlantedFiles_data()
     {
         QTest::addColumn<Plant>("plant");
@@ -627,6 +707,8 @@ private slots:
         QVERIFY(planted);
         const QByteArrayList before = Fingerprints(*planted);
         const QStringList filesBefore = FilesBeside(records);
+        if (plant == Plant::FolderWriteAndSearchOnly)
+            QCOMPARE(::chmod(folder.Path().constData(), 0333), 0);
 
         const SaveOutcome outcome = SaveAsSaver(records, DefaultTable());
         QCOMPARE(::chmod(folder.Path().constData(), 0755), 0);

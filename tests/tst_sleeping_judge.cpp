@@ -367,8 +367,9 @@ void SleepingJudgeTest::ticksGoOnInsideAModalDialog()
         const Moment change = NextAtPhase(SteadyClock::now() + kGrid, kGrid, kChangePhase);
         RunAt(change, judgement.Context(),
               [&] { judgement.Change([&] { board.form.SetCell(0, 4, 1); }); });
-        toolkit::InputQuery(QStringLiteral("Игрок"), QStringLiteral("Введите ваше имя"),
-                            QByteArray());
+        toolkit::InputQuery(&board.form, QStringLiteral("Игрок"),
+                            QStringLiteral("Введите ваше имя"), QByteArray(),
+                            [](const QByteArray &) {});
     });
     QVERIFY(judgement.Run());
     const QString fault = judgement.Fault();

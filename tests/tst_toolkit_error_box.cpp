@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 #include <stdexcept>
 
@@ -55,6 +56,8 @@ private slots:
     void errorBoxWrapsWithinTheScreen();
     void boxesUseTheWindowFont_data();
     void boxesUseTheWindowFont();
+    void boxesBelongToTheirWindow_data();
+    void boxesBelongToTheirWindow();
 };
 
 void ErrorBoxTest::initTestCase()
@@ -116,7 +119,7 @@ void ErrorBoxTest::dispatchShowsTheErrorBox()
     QStringList done;
     SeenBox seen;
     InspectErrorBox(seen);
-    const bool ok = toolkit::Dispatch([&] {
+    const bool ok = toolkit::Dispatch(nullptr, [&] {
         done << QStringLiteral("before");
         fail();
         done << QStringLiteral("after");
@@ -125,7 +128,7 @@ void ErrorBoxTest::dispatchShowsTheErrorBox()
     QCOMPARE(done, QStringList {QStringLiteral("before")});
     VerifyErrorBox(seen, boxText);
 
-    QVERIFY(toolkit::Dispatch([&] { done << QStringLiteral("clean"); }));
+    QVERIFY(toolkit::Dispatch(nullptr, [&] { done << QStringLiteral("clean"); }));
     QCOMPARE(done.last(), QStringLiteral("clean"));
 }
 
@@ -205,10 +208,51 @@ void ErrorBoxTest::boxesUseTheWindowFont()
         qobject_cast<QDialog *>(modal)->done(QDialog::Rejected);
     });
     if (prompt)
-        toolkit::InputQuery(QStringLiteral("Caption"), QStringLiteral("Prompt"), "text");
+        toolkit::InputQuery(nullptr, QStringLiteral("Caption"), QStringLiteral("Prompt"), "text",
+                            [](const QByteArray &) {});
     else
         toolkit::ShowErrorBox(QStringLiteral("Message"));
     QCOMPARE(fonts, QStringList {FontName(form.font())});
+}
+
+void ErrorBoxTest::boxesBelongToTheirWindow_data()
+{
+    QTest::addColumn<bool>("prompt");
+    QTest::addColumn<bool>("windowShown");
+    QTest::addColumn<bool>("belongs");
+    QTest::newRow("name prompt") << true << true << true;
+    QTest::newRow("error box") << false << true << true;
+    QTest::newRow("error box of a hidden window") << false << false << false;
+}
+
+// Raised by a control inside a window, the box is transient for that window, which
+// is what X11's WM_TRANSIENT_FOR and Wayland's xdg_toplevel parent are made from.
+void ErrorBoxTest::boxesBelongToTheirWindow()
+{
+    QFETCH(bool, prompt);
+    QFETCH(bool, windowShown);
+    toolkit::Form form(QStringLiteral("form"), QStringLiteral("Form"), QPoint(10, 10),
+                       QSize(100, 80));
+    auto *control = new QWidget(&form);
+    if (windowShown)
+        form.show();
+    bool seen = false;
+    QWindow *parent = nullptr;
+    WhenModalOpens([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QDialog *>(modal);
+        if (!dialog)
+            return;
+        seen = true;
+        parent = dialog->windowHandle()->transientParent();
+        dialog->done(QDialog::Rejected);
+    });
+    if (prompt)
+        toolkit::InputQuery(control, QStringLiteral("Caption"), QStringLiteral("Prompt"), "text",
+                            [](const QByteArray &) {});
+    else
+        toolkit::ShowErrorBox(QStringLiteral("Message"), control);
+    QVERIFY(seen);
+    QCOMPARE(parent, windowShown ? form.windowHandle() : nullptr);
 }
 
 QTEST_MAIN(ErrorBoxTest)

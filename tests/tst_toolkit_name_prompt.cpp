@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "records_fixture.h"
+#include "toolkit/error.h"
+#include "toolkit/form.h"
 #include "toolkit/input_query.h"
 #include "toolkit/push_button.h"
 #include "toolkit/text.h"
@@ -66,7 +68,8 @@ Answer AskWith(const QByteArray &defaultText, std::function<void(const QueryBox 
         if (answer.leftOpen)
             dialog->done(QDialog::Rejected);
     });
-    answer.text = toolkit::InputQuery(caption, prompt, defaultText);
+    toolkit::InputQuery(nullptr, caption, prompt, defaultText,
+                        [&answer](const QByteArray &text) { answer.text = text; });
     return answer;
 }
 
@@ -84,20 +87,15 @@ class NamePromptTest : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-
     void inputQueryShowsItsBox();
     void inputQueryFieldIsNamedByItsPrompt();
     void inputQueryAnswers_data();
     void inputQueryAnswers();
     void inputQueryFieldTakesOneLine_data();
     void inputQueryFieldTakesOneLine();
+    void anEndingAnswersTheOpenQueryOnce_data();
+    void anEndingAnswersTheOpenQueryOnce();
 };
-
-void NamePromptTest::initTestCase()
-{
-    QCoreApplication::setApplicationName(QStringLiteral("Kugelix"));
-}
 
 void NamePromptTest::inputQueryShowsItsBox()
 {
@@ -271,6 +269,52 @@ void NamePromptTest::inputQueryFieldTakesOneLine()
     QCOMPARE(asked.text, toolkit::ToCp1251(field));
 }
 
-QTEST_MAIN(NamePromptTest)
+void NamePromptTest::anEndingAnswersTheOpenQueryOnce_data()
+{
+    QTest::addColumn<bool>("answerFails");
+    QTest::newRow("answer taken") << false;
+    QTest::newRow("answer raises an error") << true;
+}
+
+// The field's text is the answer, as OK would give it, and the box closing after it
+// answers nothing more; an error of that answer does not reach the ending.
+void NamePromptTest::anEndingAnswersTheOpenQueryOnce()
+{
+    QFETCH(bool, answerFails);
+    QByteArrayList answers;
+    bool endingRaised = false;
+    WhenModalOpens([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QDialog *>(modal);
+        if (!dialog)
+            return;
+        dialog->findChild<QLineEdit *>()->setText(QStringLiteral("typed"));
+        try {
+            toolkit::AnswerOpenQuery();
+        } catch (...) {
+            endingRaised = true;
+        }
+        toolkit::AnswerOpenQuery();
+        dialog->done(QDialog::Rejected);
+    });
+    toolkit::InputQuery(nullptr, QStringLiteral("Caption"), QStringLiteral("Prompt"), "default",
+                        [&](const QByteArray &answer) {
+                            answers << answer;
+                            if (answerFails)
+                                throw toolkit::Error(QStringLiteral("failed"));
+                        });
+    QCOMPARE(answers, QByteArrayList {"typed"});
+    QVERIFY(!endingRaised);
+    toolkit::AnswerOpenQuery();
+    QCOMPARE(answers.size(), 1);
+}
+
+// The toolkit's own application, which keeps the open box for AnswerOpenQuery.
+int main(int argc, char *argv[])
+{
+    toolkit::Application application(argc, argv, QStringLiteral("Kugelix"));
+    application.setAttribute(Qt::AA_Use96Dpi, true);
+    NamePromptTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 
 #include "tst_toolkit_name_prompt.moc"

@@ -10,6 +10,7 @@
 #include "board/Unit2.h"
 #include "records_fixture.h"
 #include "toolkit/form.h"
+#include "toolkit/input_query.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -51,7 +52,9 @@ private:
 class ModalAnswerer : public QObject
 {
 public:
-    enum class Reply { Ok, Cancel, Escape, CloseBox };
+    // ProgramEnds: the program is ended with the prompt open, which the end guard
+    // answers, and then its event loops end.
+    enum class Reply { Ok, Cancel, Escape, CloseBox, ProgramEnds };
 
     ModalAnswerer() { qApp->installEventFilter(this); }
     ~ModalAnswerer() override { qApp->removeEventFilter(this); }
@@ -116,6 +119,10 @@ private:
             break;
         case Reply::CloseBox:
             dialog.close();
+            break;
+        case Reply::ProgramEnds:
+            toolkit::AnswerOpenQuery();
+            dialog.reject();
             break;
         }
     }

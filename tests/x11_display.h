@@ -137,6 +137,18 @@ public:
         return window;
     }
 
+    // The window this one is transient for (WM_TRANSIENT_FOR), numbered as
+    // VisibleWindows numbers windows; empty for none.
+    QString TransientFor(const Window &window) const
+    {
+        const QByteArray property =
+                Tool(QStringLiteral("xprop"), {"-id", window.id, "WM_TRANSIENT_FOR"});
+        const QRegularExpression pattern(QStringLiteral("window id # 0x([0-9a-f]+)"));
+        const QRegularExpressionMatch match = pattern.match(QString::fromLatin1(property));
+        return match.hasMatch() ? QString::number(match.captured(1).toULongLong(nullptr, 16))
+                                : QString();
+    }
+
     // The frame as the window manager reports its extents: left, right, top, bottom.
     std::optional<QRect> Frame(const Window &window) const
     {

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The real program in an X server of its own, where the records file must survive
 // what only a running program meets: a FIFO at its place while the program starts,
-// a signal or the loss of the display after a record was entered, and two copies
-// ending at the same moment.
+// a signal or the loss of the display after a record was entered or while the name
+// prompt is open, a signal while the start-up error box is open, and two copies
+// ending at the same moment. The dialogs belong to the windows that opened them.
 
 #include "records_fixture.h"
 #include "x11_display.h"
@@ -14,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <cstring>
 #include <memory>
 
 #include <sys/stat.h>
@@ -26,6 +28,9 @@ constexpr QRect kVeryEasyButton(0, 0, 89, 33);
 constexpr int kConcurrentRounds = 50;
 constexpr int kCloseAttempts = 3;
 constexpr int kPromptWaitMs = 3000;
+constexpr int kEndAfterSignalMs = 1000;
+// A lost display in place of a signal.
+constexpr int kLostDisplay = 0;
 
 const QString kTitle = QStringLiteral("Kugelix");
 const QString kPromptTitle = QString::fromUtf8("Игрок");
@@ -33,14 +38,22 @@ const QString kRecordsFile = QString::fromLatin1(kRecordsFileName);
 
 using Entries = QList<QByteArray>;
 
-// The hand-made table after a game of score 0 was entered under the offered name.
-Entries WithEnteredRecord()
+// The hand-made table after a game of score 0 was entered under the name.
+Entries WithEnteredRecord(const QByteArray &name = kPlayerNameCp1251)
 {
     Entries entries = kHandMadeEntries.mid(0, 16);
-    entries << kPlayerNameCp1251 << "0"
+    entries << name << "0"
             << "I"
             << "-5";
     return entries;
+}
+
+// The end signals, a row each, in an int column of the name.
+void AddEndSignalRows(const char *column)
+{
+    QTest::addColumn<int>(column);
+    for (const int signalNumber : {SIGTERM, SIGHUP, SIGINT})
+        QTest::addRow("SIG%s", sigabbrev_np(signalNumber)) << signalNumber;
 }
 
 bool EndedWith(QProcess &program, int status)
@@ -64,6 +77,11 @@ private slots:
     void aSignalAfterARecordSavesIt_data();
     void aSignalAfterARecordSavesIt();
     void aLostDisplayAfterARecordSavesIt();
+    void anEndingWithThePromptOpenEntersTheTypedName_data();
+    void anEndingWithThePromptOpenEntersTheTypedName();
+    void aSignalDuringTheStartUpBoxEndsTheProgram_data();
+    void aSignalDuringTheStartUpBoxEndsTheProgram();
+    void dialogsBelongToTheWindowsThatOpenThem();
     void twoCopiesEndingAtOnceLeaveOneWholeTable();
 
 private:
@@ -72,8 +90,11 @@ private:
     QByteArray RecordsFile() const;
     QStringList FilesInFolder() const;
     Child StartProgram() const { return display_.StartProgram(binary_, folder_->path()); }
+    QString StartOnTable(const Entries &table, Window &main);
+    QString OpenPrompt(const Window &main, Window &board, Window &prompt);
     QString EnterRecord(const Window &main);
     QString StartAndEnterRecord();
+    QString StartAndOpenPrompt(Window &board, Window &prompt);
 
     QString binary_;
     QTemporaryDir scratch_;
@@ -101,9 +122,23 @@ QStringList X11RecordsSafetyTest::FilesInFolder() const
                        QDir::Name);
 }
 
-// A very easy game, closed at once and its score of 0 entered under the offered
-// name. Says which step failed; empty when the record was entered.
-QString X11RecordsSafetyTest::EnterRecord(const Window &main)
+// The program started on the table, its main window shown. Says which step failed;
+// empty when the main window is there.
+QString X11RecordsSafetyTest::StartOnTable(const Entries &table, Window &main)
+{
+    if (!WriteRecords(table))
+        return QStringLiteral("the records file cannot be written");
+    program_ = StartProgram();
+    const QList<Window> mains = display_.WaitForWindows(kTitle, kMainClient, 1);
+    if (mains.size() != 1)
+        return QStringLiteral("no main window");
+    main = mains.first();
+    return QString();
+}
+
+// A very easy game, closed at once: the name prompt opens. Says which step failed;
+// empty when the prompt is open.
+QString X11RecordsSafetyTest::OpenPrompt(const Window &main, Window &board, Window &prompt)
 {
     if (!display_.Focus(main))
         return QStringLiteral("the main window does not take the focus");
@@ -111,18 +146,32 @@ QString X11RecordsSafetyTest::EnterRecord(const Window &main)
     const QList<Window> boards = display_.WaitForWindows(kTitle, kBoardClient, 1);
     if (boards.isEmpty())
         return QStringLiteral("no board window");
+    board = boards.first();
     // On a busy machine the window manager now and then drops an Alt+F4 sent right
     // after the focus moved; a second one reaches the board or, should the first
     // have opened the prompt meanwhile, cancels it, which enters the same record.
-    std::optional<Window> prompt;
-    for (int attempt = 0; attempt < kCloseAttempts && !prompt; ++attempt) {
-        if (!display_.Keys(boards.first(), QStringLiteral("alt+F4")))
+    std::optional<Window> opened;
+    for (int attempt = 0; attempt < kCloseAttempts && !opened; ++attempt) {
+        if (!display_.Keys(board, QStringLiteral("alt+F4")))
             return QStringLiteral("the board window does not take the keyboard");
-        prompt = display_.WaitForWindow(kPromptTitle, kPromptWaitMs);
+        opened = display_.WaitForWindow(kPromptTitle, kPromptWaitMs);
     }
-    if (!prompt)
+    if (!opened)
         return QStringLiteral("no name prompt");
-    if (!display_.Keys(*prompt, QStringLiteral("Return")))
+    prompt = *opened;
+    return QString();
+}
+
+// A very easy game, closed at once and its score of 0 entered under the offered
+// name. Says which step failed; empty when the record was entered.
+QString X11RecordsSafetyTest::EnterRecord(const Window &main)
+{
+    Window board;
+    Window prompt;
+    const QString notOpen = OpenPrompt(main, board, prompt);
+    if (!notOpen.isEmpty())
+        return notOpen;
+    if (!display_.Keys(prompt, QStringLiteral("Return")))
         return QStringLiteral("the name prompt does not take the keyboard");
     if (!display_.WaitUntilGone(kPromptTitle))
         return QStringLiteral("the name prompt stays");
@@ -135,13 +184,18 @@ QString X11RecordsSafetyTest::EnterRecord(const Window &main)
 // step failed; empty when the record was entered.
 QString X11RecordsSafetyTest::StartAndEnterRecord()
 {
-    if (!WriteRecords(kHandMadeEntries))
-        return QStringLiteral("the records file cannot be written");
-    program_ = StartProgram();
-    const QList<Window> main = display_.WaitForWindows(kTitle, kMainClient, 1);
-    if (main.size() != 1)
-        return QStringLiteral("no main window");
-    return EnterRecord(main.first());
+    Window main;
+    const QString notStarted = StartOnTable(kHandMadeEntries, main);
+    return notStarted.isEmpty() ? EnterRecord(main) : notStarted;
+}
+
+// The program started on the hand-made table, and the name prompt of a game open.
+// Says which step failed; empty when the prompt is open.
+QString X11RecordsSafetyTest::StartAndOpenPrompt(Window &board, Window &prompt)
+{
+    Window main;
+    const QString notStarted = StartOnTable(kHandMadeEntries, main);
+    return notStarted.isEmpty() ? OpenPrompt(main, board, prompt) : notStarted;
 }
 
 void X11RecordsSafetyTest::initTestCase()
@@ -191,10 +245,7 @@ void X11RecordsSafetyTest::aFifoAtTheRecordsFileStillLetsTheProgramStart()
 
 void X11RecordsSafetyTest::aSignalAfterARecordSavesIt_data()
 {
-    QTest::addColumn<int>("signalNumber");
-    QTest::newRow("SIGTERM") << int(SIGTERM);
-    QTest::newRow("SIGHUP") << int(SIGHUP);
-    QTest::newRow("SIGINT") << int(SIGINT);
+    AddEndSignalRows("signalNumber");
 }
 
 void X11RecordsSafetyTest::aSignalAfterARecordSavesIt()
@@ -219,6 +270,102 @@ void X11RecordsSafetyTest::aLostDisplayAfterARecordSavesIt()
     QVERIFY2(program_->waitForFinished(kX11TimeoutMs), "the program outlived its display");
     QCOMPARE(RecordsFile(), FileOfEntries(WithEnteredRecord()));
     QCOMPARE(FilesInFolder(), QStringList {kRecordsFile});
+}
+
+void X11RecordsSafetyTest::anEndingWithThePromptOpenEntersTheTypedName_data()
+{
+    AddEndSignalRows("ending");
+    QTest::newRow("lost display") << kLostDisplay;
+}
+
+// The prompt's answer is what OK would give, the name typed into its field; the
+// record enters the table, and the table is saved.
+void X11RecordsSafetyTest::anEndingWithThePromptOpenEntersTheTypedName()
+{
+    QFETCH(int, ending);
+    Window board;
+    Window prompt;
+    QString failed = StartAndOpenPrompt(board, prompt);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    const QImage offered = display_.ClientImage(prompt);
+    QVERIFY(display_.Type(prompt, QStringLiteral("Zed")));
+    // Until the field shows the typed name and nothing more arrives.
+    QImage shown;
+    QImage previous;
+    QVERIFY2(display_.WaitForClientImage(prompt, shown,
+                                         [&](const QImage &shot) {
+                                             const bool settled =
+                                                     shot != offered && shot == previous;
+                                             previous = shot;
+                                             return settled;
+                                         }),
+             "the typed name does not show");
+
+    if (ending == kLostDisplay) {
+        display_.KillServer();
+        QVERIFY2(program_->waitForFinished(kX11TimeoutMs), "the program outlived its display");
+    } else {
+        QCOMPARE(::kill(pid_t(program_->processId()), ending), 0);
+        QVERIFY2(EndedWith(*program_, 0), "the program did not end well on the signal");
+    }
+    QCOMPARE(RecordsFile(), FileOfEntries(WithEnteredRecord("Zed")));
+    QCOMPARE(FilesInFolder(), QStringList {kRecordsFile});
+}
+
+void X11RecordsSafetyTest::aSignalDuringTheStartUpBoxEndsTheProgram_data()
+{
+    AddEndSignalRows("signalNumber");
+}
+
+// The box of a first start without a records file: the signal ends the program at
+// once, with nothing to save yet.
+void X11RecordsSafetyTest::aSignalDuringTheStartUpBoxEndsTheProgram()
+{
+    QFETCH(int, signalNumber);
+    program_ = StartProgram();
+    const auto box = display_.WaitForWindow(kTitle);
+    QVERIFY2(box && box->dialog, "no error box at the start");
+
+    QCOMPARE(::kill(pid_t(program_->processId()), signalNumber), 0);
+    QVERIFY2(program_->waitForFinished(kEndAfterSignalMs),
+             "the program did not end within a second");
+    QCOMPARE(program_->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program_->exitCode(), 0);
+    QCOMPARE(FilesInFolder(), QStringList());
+}
+
+// The name prompt is transient for the board window, and so is the error box of a
+// closing of the board window that fails (rank 1's score is no number).
+void X11RecordsSafetyTest::dialogsBelongToTheWindowsThatOpenThem()
+{
+    Window board;
+    Window prompt;
+    QString failed = StartAndOpenPrompt(board, prompt);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    QCOMPARE(display_.TransientFor(prompt), board.id);
+    QVERIFY(display_.Keys(prompt, QStringLiteral("Escape")));
+    QVERIFY(display_.WaitUntilGone(kPromptTitle));
+    program_.reset();
+
+    Entries badRankOne = kHandMadeEntries;
+    badRankOne[1] = "abc";
+    Window main;
+    failed = StartOnTable(badRankOne, main);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    QVERIFY(display_.Focus(main));
+    display_.Click(main.client.topLeft() + kVeryEasyButton.center());
+    const QList<Window> boards = display_.WaitForWindows(kTitle, kBoardClient, 1);
+    QVERIFY2(!boards.isEmpty(), "no board window");
+    QVERIFY(display_.Keys(boards.first(), QStringLiteral("alt+F4")));
+    std::optional<Window> box;
+    QVERIFY(PollUntil([&] {
+        for (const Window &window : display_.VisibleWindows(kTitle)) {
+            if (window.dialog)
+                box = window;
+        }
+        return box.has_value();
+    }));
+    QCOMPARE(display_.TransientFor(*box), boards.first().id);
 }
 
 // Both copies get SIGTERM at once, so that their saves overlap: each ends well, and

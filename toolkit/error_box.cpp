@@ -140,9 +140,9 @@ int TitleBarWidth(const QWidget &window)
 class ErrorBox : public QMessageBox
 {
 public:
-    explicit ErrorBox(const QString &text)
+    ErrorBox(const QString &text, QWidget *parent)
         : QMessageBox(QMessageBox::Critical, QCoreApplication::applicationName(), text,
-                      QMessageBox::Ok)
+                      QMessageBox::Ok, parent)
     {
         setTextFormat(Qt::PlainText);
         setFont(WindowFont());
@@ -160,9 +160,12 @@ public:
 
 } // namespace
 
-void ShowErrorBox(const QString &message)
+// A hidden window has no place on the screen that a box could belong to: the
+// start-up box comes before the main window is shown.
+void ShowErrorBox(const QString &message, QWidget *window)
 {
-    ErrorBox box(ErrorBoxText(message));
+    QWidget *owner = window ? window->window() : nullptr;
+    ErrorBox box(ErrorBoxText(message), owner && owner->isVisible() ? owner : nullptr);
     box.exec();
 }
 

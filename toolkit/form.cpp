@@ -3,11 +3,15 @@
 
 #include "toolkit/error.h"
 #include "toolkit/font.h"
+#include "toolkit/input_query.h"
 #include "toolkit/label.h"
+#include "toolkit/palette.h"
 
 #include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QShowEvent>
+
+#include <cstdlib>
 
 namespace toolkit {
 namespace {
@@ -34,6 +38,11 @@ Application::Application(int &argc, char **argv, const QString &title)
     setApplicationName(title);
     QAccessible::installFactory(ToolkitAccessible);
     setQuitOnLastWindowClosed(false);
+    // Set only where it changes the desktop's: a palette once set stays, and the
+    // desktop's own should follow its changes.
+    const QPalette readable = ReadablePalette(palette());
+    if (readable != palette())
+        setPalette(readable);
 }
 
 void Application::Terminate(int status)
@@ -47,6 +56,25 @@ bool Application::Terminated()
 {
     auto *application = qobject_cast<Application *>(qApp);
     return application && application->terminated_;
+}
+
+// The exit handler is made when the first box opens, after everything that the box
+// and the labels its answer changes use: exit handlers run in the reverse order of
+// their making, so this one answers while those still work.
+std::function<void()> Application::SwapOpenQuery(std::function<void()> answer)
+{
+    auto *application = qobject_cast<Application *>(qApp);
+    if (!application)
+        return {};
+    if (answer && !application->answersAtExit_)
+        application->answersAtExit_ = std::atexit(&Application::AnswerAtExit) == 0;
+    std::swap(application->openQuery_, answer);
+    return answer;
+}
+
+void Application::AnswerAtExit()
+{
+    AnswerOpenQuery();
 }
 
 Form::Form(const QString &name, const QString &caption, const QPoint &position,
@@ -75,7 +103,7 @@ void Form::showEvent(QShowEvent *event)
 {
     // A window restored by the window system is no change from hidden to visible.
     if (!event->spontaneous() && OnShow)
-        Dispatch(OnShow);
+        Dispatch(this, OnShow);
     QWidget::showEvent(event);
 }
 
@@ -85,7 +113,7 @@ void Form::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
-    if (OnClose && !Dispatch(OnClose)) {
+    if (OnClose && !Dispatch(this, OnClose)) {
         event->ignore();
         return;
     }

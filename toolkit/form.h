@@ -9,8 +9,8 @@
 namespace toolkit {
 
 // The application: its name is the title of the error box; screen readers read its
-// forms as windows and its labels as static text. Terminate ends the event loop,
-// which returns status; the windows then close without raising their close handlers.
+// forms as windows and its labels as static text; its palette is ReadablePalette's. Terminate ends
+// the event loop, which returns status; the windows then close without raising their close handlers.
 class Application : public QApplication
 {
     Q_OBJECT
@@ -20,8 +20,17 @@ public:
     static void Terminate(int status = 0);
     static bool Terminated();
 
+    // The input box that is open: answer gives its answer as OK would. Swapped in
+    // and out by InputQuery; taken once by AnswerOpenQuery, also at an exit the
+    // toolkit forces while the box is open (after a lost display).
+    static std::function<void()> SwapOpenQuery(std::function<void()> answer);
+
 private:
+    static void AnswerAtExit();
+
     bool terminated_ = false;
+    bool answersAtExit_ = false;
+    std::function<void()> openQuery_;
 };
 
 // A top-level window, created hidden. Its show handler runs only when it changes

@@ -2,6 +2,7 @@
 #include "toolkit/input_query.h"
 
 #include "toolkit/font.h"
+#include "toolkit/form.h"
 #include "toolkit/text.h"
 
 #include <QDialog>
@@ -99,11 +100,28 @@ QPushButton *AddButton(QHBoxLayout *row, const QString &text, QDialog *dialog, b
     return button;
 }
 
+// Makes the box's answer the open query's for as long as the box is open.
+class OpenQuery
+{
+public:
+    explicit OpenQuery(std::function<void()> answer)
+        : outer_(Application::SwapOpenQuery(std::move(answer)))
+    { }
+    OpenQuery(const OpenQuery &) = delete;
+    OpenQuery &operator=(const OpenQuery &) = delete;
+    ~OpenQuery() { Application::SwapOpenQuery(std::move(outer_)); }
+
+private:
+    std::function<void()> outer_;
+};
+
 } // namespace
 
-QByteArray InputQuery(const QString &caption, const QString &prompt, const QByteArray &defaultText)
+void InputQuery(QWidget *owner, const QString &caption, const QString &prompt,
+                const QByteArray &defaultText,
+                const std::function<void(const QByteArray &answer)> &answered)
 {
-    QDialog dialog;
+    QDialog dialog(owner ? owner->window() : nullptr);
     dialog.setObjectName(QStringLiteral("InputQuery"));
     dialog.setWindowTitle(caption);
     dialog.setFont(WindowFont());
@@ -129,9 +147,25 @@ QByteArray InputQuery(const QString &caption, const QString &prompt, const QByte
     field->setMinimumWidth(276);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     new FrameCentring(dialog);
-    if (dialog.exec() != QDialog::Accepted)
-        return defaultText;
-    return ToCp1251(field->text());
+    bool answeredYet = false;
+    const auto answer = [&](const QByteArray &text) {
+        answeredYet = true;
+        answered(text);
+    };
+    const OpenQuery open([&] { answer(ToCp1251(field->text())); });
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    if (!answeredYet)
+        answer(accepted ? ToCp1251(field->text()) : defaultText);
+}
+
+void AnswerOpenQuery()
+{
+    const std::function<void()> answer = Application::SwapOpenQuery({});
+    if (!answer)
+        return;
+    try {
+        answer();
+    } catch (const std::exception &) { }
 }
 
 } // namespace toolkit

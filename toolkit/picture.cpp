@@ -234,7 +234,8 @@ void PictureControl::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint position = event->position().toPoint();
     if (OnMouseMove)
-        Dispatch([&] { OnMouseMove(*this, event->modifiers(), position.x(), position.y()); });
+        Dispatch(window(),
+                 [&] { OnMouseMove(*this, event->modifiers(), position.x(), position.y()); });
 }
 
 void PictureControl::mouseReleaseEvent(QMouseEvent *event)
@@ -268,7 +269,7 @@ void PictureControl::RaiseButton(const ButtonHandler &handler, Qt::MouseButton b
                                  Qt::KeyboardModifiers shift, QPoint position)
 {
     if (handler)
-        Dispatch([&] { handler(*this, button, shift, position.x(), position.y()); });
+        Dispatch(window(), [&] { handler(*this, button, shift, position.x(), position.y()); });
 }
 
 void PictureControl::CancelCapture()

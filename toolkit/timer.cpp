@@ -3,6 +3,8 @@
 
 #include "toolkit/error.h"
 
+#include <QWidget>
+
 #include <algorithm>
 #include <chrono>
 
@@ -75,7 +77,7 @@ void Timer::Wake()
 void Timer::Tick()
 {
     if (OnTimer)
-        Dispatch(OnTimer);
+        Dispatch(qobject_cast<QWidget *>(parent()), OnTimer);
 }
 
 } // namespace toolkit
