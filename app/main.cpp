@@ -3,8 +3,7 @@
 #include "app/end_guard.h"
 #include "board/Unit2.h"
 #include "toolkit/form.h"
-
-#include <QIcon>
+#include "toolkit/picture.h"
 
 #include <csignal>
 
@@ -23,7 +22,7 @@ int main(int argc, char *argv[])
     LoadAppResources();
     // The Wayland app id: the desktop entry's name, so a task bar finds its entry and icon.
     application.setDesktopFileName(QStringLiteral("io.github.kugelix.Kugelix"));
-    application.setWindowIcon(QIcon(QStringLiteral(":/assets/icon48.png")));
+    application.setWindowIcon(toolkit::PngIcon(QStringLiteral(":/assets/icon48.png")));
     // Made above both windows: the records load sets PlayerName before the board window exists.
     GameState game;
     TForm1 form1(game);

@@ -216,6 +216,12 @@ xdotool windowmove "$empty_window" 0 500
 sleep 1
 echo "memory, a game shown: $(awk '/^VmHWM:/ { printf "%.1f", $2 / 1024 }' "/proc/$game/status") MB VmHWM; floor: empty window $(awk '/^VmHWM:/ { printf "%.1f", $2 / 1024 }' "/proc/$empty/status") MB, countdown $(awk '/^VmHWM:/ { printf "%.1f", $2 / 1024 }' "/proc/$countdown/status") MB"
 
+# The shared objects mapped: the program should load no image plugin but none is built in.
+shared_objects() { awk '$6 ~ /\.so/ { print $6 }' "/proc/$1/maps" | sort -u; }
+echo "shared objects, main window alone: $(shared_objects "$alone" | grep -c .)" \
+    "(plugins: $(shared_objects "$alone" | sed -n 's|.*/plugins/||p' | tr '\n' ' '));" \
+    "floor: empty window $(shared_objects "$empty" | grep -c .)"
+
 # Watches the processes at once, so that they share the machine's load. Arguments:
 # label, pid, windows, in threes.
 watch_idle() {
