@@ -159,12 +159,12 @@ drag() {
     wait "$pid" 2>/dev/null || true
 }
 for _ in $(seq "$POINTER_ROUNDS"); do
-    for shm in with without; do
-        no_shm=()
-        [ "$shm" = with ] || no_shm=(env QT_XCB_NO_MITSHM=1)
-        drag "drag, Kugelix, $shm shared memory" Kugelix "${no_shm[@]}" "$build/bench/drag_window"
-        drag "drag, floor, $shm shared memory" "Floor: held button" "${no_shm[@]}" "$build/bench/floor_drag"
-    done
+    # Qt takes any value of the variable for no shared memory.
+    drag "drag, Kugelix, with shared memory" Kugelix "$build/bench/drag_window" shared-memory
+    drag "drag, floor, with shared memory" "Floor: held button" "$build/bench/floor_drag"
+    drag "drag, Kugelix, without shared memory" Kugelix "$build/bench/drag_window"
+    drag "drag, floor, without shared memory" "Floor: held button" \
+        env QT_XCB_NO_MITSHM=1 "$build/bench/floor_drag"
 done >"$work/drag"
 for shm in with without; do
     for what in "drag" "drag, full-window repaint"; do
