@@ -162,7 +162,7 @@ for _ in $(seq "$POINTER_ROUNDS"); do
     # Qt takes any value of the variable for no shared memory.
     drag "drag, Kugelix, with shared memory" Kugelix "$build/bench/drag_window" shared-memory
     drag "drag, floor, with shared memory" "Floor: held button" "$build/bench/floor_drag"
-    drag "drag, Kugelix, without shared memory" Kugelix "$build/bench/drag_window"
+    drag "drag, Kugelix, without shared memory" Kugelix env QT_XCB_NO_MITSHM=1 "$build/bench/drag_window"
     drag "drag, floor, without shared memory" "Floor: held button" \
         env QT_XCB_NO_MITSHM=1 "$build/bench/floor_drag"
 done >"$work/drag"
