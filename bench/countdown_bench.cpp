@@ -5,9 +5,8 @@
 #include "countdown_rounds.h"
 
 #include "board/Unit2.h"
+#include "stopped_board.h"
 #include "toolkit/form.h"
-
-#include <QtTest>
 
 #include <cstdlib>
 
@@ -20,11 +19,8 @@ int main(int argc, char **argv)
     }
     GameState game;
     TForm2 form {game, RecordLabels {}};
-    form.show();
-    if (!QTest::qWaitForWindowExposed(&form))
+    if (!ShowStopped(form))
         return 1;
-    form.T->SetEnabled(false);
-    form.Timer1->SetEnabled(false);
     game.SetGameActive(1);
     game.SetSpawnCount(1);
     countdown_rounds::Run(argv[1], std::atoi(argv[2]), [&](int step) {

@@ -7,6 +7,7 @@
 //                               program's application object turns off
 
 #include "board/Unit2.h"
+#include "stopped_board.h"
 #include "toolkit/form.h"
 
 #include <cstring>
@@ -20,9 +21,8 @@ int main(int argc, char **argv)
             : std::make_unique<toolkit::Application>(argc, argv, QStringLiteral("Kugelix"));
     GameState game;
     TForm2 form {game, RecordLabels {}};
-    form.show();
-    form.T->SetEnabled(false);
-    form.Timer1->SetEnabled(false);
+    if (!ShowStopped(form))
+        return 1;
     game.SetGameActive(1);
     form.SetCell(3, 3, 1);
     return QApplication::exec();

@@ -2,6 +2,7 @@
 #include "board/Unit2.h"
 #include "board/cells.h"
 #include "board_fixture.h"
+#include "toolkit_fixture.h"
 
 #include <QAccessible>
 #include <QtTest>
@@ -278,35 +279,6 @@ void BoardWindowTest::dotsLookAsUnmaskedInEveryCountdownState()
     }
 }
 
-// Counts the paint events of the widgets it watches.
-class PaintCounter : public QObject
-{
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        paints += event->type() == QEvent::Paint;
-        return false;
-    }
-};
-
-// Keeps the areas repainted in the widgets it watches.
-class PaintRecorder : public QObject
-{
-public:
-    QRegion painted;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            painted += static_cast<QPaintEvent *>(event)->region();
-        return false;
-    }
-};
-
 // A countdown tick hides one dot and repaints that dot's rows alone: never the
 // next dot's, which would make two successive repaints overlap, and nothing of the
 // board picture beneath the column.
@@ -316,10 +288,8 @@ void BoardWindowTest::hidingADotRepaintsNoOtherDot()
     QVERIFY(QTest::qWaitForWindowExposed(form_));
     auto *countdown = form_->findChild<QWidget *>(QStringLiteral("Countdown"));
     QVERIFY(countdown);
-    PaintRecorder dots;
-    PaintRecorder board;
-    countdown->installEventFilter(&dots);
-    form_->Image1->installEventFilter(&board);
+    PaintRecorder dots(countdown);
+    PaintRecorder board(form_->Image1);
     for (std::uint8_t k = 1; k <= 35; ++k) {
         QCoreApplication::processEvents();
         dots.painted = QRegion();
@@ -343,14 +313,12 @@ void BoardWindowTest::showingAllDotsRepaintsTheColumnOnce()
     QVERIFY(QTest::qWaitForWindowExposed(form_));
     auto *countdown = form_->findChild<QWidget *>(QStringLiteral("Countdown"));
     QVERIFY(countdown);
-    PaintCounter dots;
-    PaintRecorder board;
-    countdown->installEventFilter(&dots);
-    form_->Image1->installEventFilter(&board);
+    EventCounter dots(countdown, QEvent::Paint);
+    PaintRecorder board(form_->Image1);
     for (std::uint8_t k = 1; k <= 35; ++k)
         form_->ShowCountdownDot(k, true);
     QCoreApplication::processEvents();
-    QCOMPARE(dots.paints, 1);
+    QCOMPARE(dots.count, 1);
     QVERIFY(board.painted.isEmpty());
 }
 

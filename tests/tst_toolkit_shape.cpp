@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/shape.h"
+#include "toolkit_fixture.h"
 
-#include <QPaintEvent>
 #include <QTest>
 
 // Shapes drawn by their layer: what they draw, over what, and what a change of
@@ -12,22 +12,6 @@ namespace {
 const QRgb kWindow = qRgb(10, 20, 30);
 const QRgb kFill = qRgb(128, 128, 128);
 const QRgb kBackdropColour = qRgb(0, 200, 0);
-
-// The areas repainted in the watched widget.
-class PaintRecorder : public QObject
-{
-public:
-    explicit PaintRecorder(QWidget *watched) { watched->installEventFilter(this); }
-    QRegion painted;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            painted += static_cast<QPaintEvent *>(event)->region();
-        return false;
-    }
-};
 
 // A window of the window colour with a layer at (10, 0) holding two overlapping
 // 9x9 circles, the second 8 pixels below the first.
