@@ -46,7 +46,8 @@ ShapeLayer::ShapeLayer(QWidget *parent, const QString &name, const QRect &geomet
 {
     setObjectName(name);
     setGeometry(geometry);
-    setAutoFillBackground(true);
+    // Fills its own background: one painter a repaint instead of Qt's second one.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 ShapeLayer::~ShapeLayer() = default;
@@ -75,15 +76,23 @@ void ShapeLayer::Repaint(const Shape &shape)
 void ShapeLayer::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
+    painter.fillRect(event->rect(), palette().brush(backgroundRole()));
     if (!backdrop_.IsEmpty())
         painter.drawPixmap(backdropOrigin_ - pos(), backdrop_.Pixmap(devicePixelRatioF(), false));
+    const Shape *drawn = nullptr;
     for (const auto &shape : shapes_) {
         if (!shape->visible_ || !event->rect().intersects(shape->rect_)
             || !event->region().intersects(shape->drawn_))
             continue;
-        painter.setClipRegion(shape->drawn_);
-        painter.setPen(QPen(shape->outline_, 1));
-        painter.setBrush(shape->fill_);
+        if (!drawn || shape->outline_ != drawn->outline_ || shape->fill_ != drawn->fill_) {
+            painter.setPen(QPen(shape->outline_, 1));
+            painter.setBrush(shape->fill_);
+        }
+        drawn = shape.get();
+        if (shape->drawn_.rectCount() == 1)
+            painter.setClipRect(shape->drawn_.boundingRect());
+        else
+            painter.setClipRegion(shape->drawn_);
         painter.drawEllipse(shape->rect_.adjusted(0, 0, -1, -1));
     }
 }
