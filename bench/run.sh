@@ -95,13 +95,19 @@ ratio() {
     awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'
 }
 
+# The text floor shows what of the difference any window showing text pays.
 quietly "$probe" startup "$STARTUP_RUNS" Kugelix "$program" \
-    "Floor: empty window" "$build/bench/floor_empty" | tee "$work/startup"
+    "Floor: empty window" "$build/bench/floor_empty" \
+    "Floor: text window" "$build/bench/floor_text" | tee "$work/startup"
 startup_of() { sed -n "s/^startup, $1: \([0-9.]*\) ms.*/\1/p" "$work/startup"; }
 memory_of() { sed -n "s/^startup memory, $1: \([0-9.]*\) MB.*/\1/p" "$work/startup"; }
-echo "startup vs floor: +$(awk -v a="$(startup_of Kugelix)" -v b="$(startup_of 'Floor: empty window')" \
-    'BEGIN { printf "%.1f", a - b }') ms, memory +$(awk -v a="$(memory_of Kugelix)" \
-    -v b="$(memory_of 'Floor: empty window')" 'BEGIN { printf "%.1f", a - b }') MB"
+# Prints the signed difference of the program's figure and a floor's.
+over() {
+    awk -v a="$($1 Kugelix)" -v b="$($1 "$2")" 'BEGIN { printf "%+.1f", a - b }'
+}
+for floor in "Floor: empty window" "Floor: text window"; do
+    echo "startup vs $floor: $(over startup_of "$floor") ms, memory $(over memory_of "$floor") MB"
+done
 
 # The instructions of one countdown tick, its repaint and transfer to the X server
 # included, in the board window and in the countdown floor.
