@@ -27,6 +27,7 @@ private slots:
     void showRunsTheNewGameOnlyFromHidden();
     void drawsBallsOverTheBackgroundWithTealCorners();
     void floatingBallIsDrawnAboveTheCells();
+    void floatingBallIsDrawnAboveTheDots();
     void dotsLookAsUnmaskedInEveryCountdownState();
     void hidingADotRepaintsNoOtherDot();
     void showingAllDotsRepaintsTheColumnOnce();
@@ -277,6 +278,22 @@ void BoardWindowTest::dotsLookAsUnmaskedInEveryCountdownState()
         QVERIFY2(form_->grab(dots).toImage() == unmasked.form.grab(dots).toImage(),
                  qPrintable(QStringLiteral("step %1").arg(step)));
     }
+}
+
+// Carried over the countdown's column, the ball hides the dots it covers, and they
+// show through its transparent corners.
+void BoardWindowTest::floatingBallIsDrawnAboveTheDots()
+{
+    form_->cur->SetPicture(form_->C[1]->ShownPicture());
+    form_->cur->move(256, 0);
+    const QImage shot = Grab();
+    const QImage red = form_->C[1]->ShownPicture().Image();
+    QCOMPARE(shot.pixelColor(256 + 28, 17), red.pixelColor(28, 17));
+    // Corner pixels, left undrawn: S1's outline and fill show.
+    QCOMPARE(red.pixelColor(28, 0), QColor(Qt::white));
+    QCOMPARE(shot.pixelColor(256 + 28, 0), QColor(Qt::black));
+    QCOMPARE(red.pixelColor(30, 4), QColor(Qt::white));
+    QCOMPARE(shot.pixelColor(256 + 30, 4), QColor(128, 128, 128));
 }
 
 // A countdown tick hides one dot and repaints that dot's rows alone: never the
