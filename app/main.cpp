@@ -5,8 +5,7 @@
 #include "board/pictures.h"
 #include "toolkit/form.h"
 #include "toolkit/input_query.h"
-
-#include <QIcon>
+#include "toolkit/picture.h"
 
 #include <cstdlib>
 
@@ -17,7 +16,7 @@ int main(int argc, char *argv[])
     LoadAssetResources();
     // The Wayland app id: the desktop entry's name, so a task bar finds its entry and icon.
     application.setDesktopFileName(QStringLiteral("io.github.kugelix.Kugelix"));
-    application.setWindowIcon(QIcon(QStringLiteral(":/assets/icon48.png")));
+    application.setWindowIcon(toolkit::PngIcon(QStringLiteral(":/assets/icon48.png")));
     // Made above both windows: the records load sets PlayerName before the board window exists.
     GameState game;
     // Made before the main window, whose creation may show the error box: a signal

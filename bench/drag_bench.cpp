@@ -5,6 +5,7 @@
 
 #include "board/Unit2.h"
 #include "board/geometry.h"
+#include "stopped_board.h"
 
 #include <QApplication>
 #include <QPaintEvent>
@@ -53,11 +54,8 @@ int main(int argc, char **argv)
 
     GameState game;
     TForm2 form {game, RecordLabels {}};
-    form.show();
-    if (!QTest::qWaitForWindowExposed(&form))
+    if (!ShowStopped(form))
         return 1;
-    form.T->SetEnabled(false);
-    form.Timer1->SetEnabled(false);
     form.SetCell(3, 3, 1);
     QWindow *window = form.windowHandle();
     QTest::mousePress(window, Qt::LeftButton, {}, CellCentre(3, 3));

@@ -4,6 +4,9 @@
 # Usage: bench/run.sh BUILD_DIR   (a build configured with -DKUGELIX_BENCH=ON)
 # Needs no display: the window benchmarks draw offscreen, and the real program
 # runs in an X server of its own, which is ended with everything else it started.
+# The program is measured beside the floors, the least a Qt Widgets program doing
+# the same costs (floor_*), interleaved in one run; the figures that vary with the
+# machine's load are medians of several rounds.
 set -euo pipefail
 
 if [ $# -ne 1 ] || [ ! -x "$1/kugelix" ]; then
@@ -14,10 +17,15 @@ build=$(cd "$1" && pwd)
 program=$build/kugelix
 probe=$build/bench/x11_probe
 
-readonly IDLE_SECONDS=20
-readonly STARTUP_RUNS=7
+readonly IDLE_SECONDS=${BENCH_IDLE_SECONDS:-20}
+readonly IDLE_ROUNDS=${BENCH_IDLE_ROUNDS:-3}
+readonly STARTUP_RUNS=${BENCH_STARTUP_RUNS:-11}
 readonly DRAG_FEW=100
 readonly DRAG_MANY=1100
+readonly TICK_ROUNDS=3
+readonly POINTER_EVENTS=200
+readonly POINTER_ROUNDS=${BENCH_POINTER_ROUNDS:-3}
+readonly EXPOSES=100
 readonly RECORDS_FILE=4ts8h3.cdt
 
 work=$(mktemp -d)
@@ -61,7 +69,8 @@ echo "drag move: $(( (many - few) / (DRAG_MANY - DRAG_FEW) )) instructions per e
 # The real program, on an X server of its own, in a folder with a records file
 # so that no error box opens.
 Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
+server=$!
+pids+=("$server")
 for _ in $(seq 100); do
     [ -s "$work/display" ] && break
     sleep 0.1
@@ -76,7 +85,44 @@ for score in 160 80 40 20 10 5 0 0 0 0; do
     printf '???\r\n%s\r\n' "$score"
 done >"$RECORDS_FILE"
 
-quietly "$probe" startup "$STARTUP_RUNS" "$program"
+# Prints the median of the numbers on standard input.
+median() {
+    sort -g | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)] }'
+}
+
+# Prints a / b with two decimals.
+ratio() {
+    awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'
+}
+
+# The text floor shows what of the difference any window showing text pays.
+quietly "$probe" startup "$STARTUP_RUNS" Kugelix "$program" \
+    "Floor: empty window" "$build/bench/floor_empty" \
+    "Floor: text window" "$build/bench/floor_text" | tee "$work/startup"
+startup_of() { sed -n "s/^startup, $1: \([0-9.]*\) ms.*/\1/p" "$work/startup"; }
+memory_of() { sed -n "s/^startup memory, $1: \([0-9.]*\) MB.*/\1/p" "$work/startup"; }
+# Prints the signed difference of the program's figure and a floor's.
+over() {
+    awk -v a="$($1 Kugelix)" -v b="$($1 "$2")" 'BEGIN { printf "%+.1f", a - b }'
+}
+for floor in "Floor: empty window" "Floor: text window"; do
+    echo "startup vs $floor: $(over startup_of "$floor") ms, memory $(over memory_of "$floor") MB"
+done
+
+# The instructions of one countdown tick, its repaint and transfer to the X server
+# included, in the board window and in the countdown floor.
+tick_instructions() {
+    local out ticks collected
+    out=$(valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file=/dev/null "$@" 2>&1)
+    ticks=$(echo "$out" | sed -n 's/^ticks: \([0-9]*\)/\1/p')
+    collected=$(echo "$out" | sed -n 's/.*Collected : \([0-9]*\).*/\1/p' | tail -n 1)
+    echo $(( collected / ticks ))
+}
+for kind in steady reset; do
+    ours=$(tick_instructions "$build/bench/countdown_bench" "$kind" "$TICK_ROUNDS")
+    floor=$(tick_instructions "$build/bench/floor_countdown" "$kind" "$TICK_ROUNDS")
+    echo "countdown tick, $kind: $ours instructions, floor $floor, ratio $(ratio "$ours" "$floor")"
+done
 
 # Waits until process pid shows count visible windows titled name and prints their ids.
 visible_windows() {
@@ -93,46 +139,144 @@ visible_windows() {
     return 1
 }
 
+# One drag with the real pointer: the ball of cell (3, 3) carried back and forth
+# between two places a cell and more apart, a move every 10 ms. Prints the
+# processor time and the wake-ups of the program per motion event; a wake-up more
+# per event than the floor's is a round trip to the X server.
+drag() {
+    local label=$1 title=$2 pid window moves=()
+    shift 2
+    "$@" >/dev/null 2>>"$work/diagnostics" &
+    pid=$!
+    pids+=("$pid")
+    window=$(visible_windows "$pid" "^$title\$" 1)
+    xdotool mousemove --window "$window" 123 123 mousedown 1
+    sleep 0.3
+    for move in $(seq "$POINTER_EVENTS"); do
+        if (( move % 2 )); then moves+=(mousemove --window "$window" 168 123 sleep 0.01)
+        else moves+=(mousemove --window "$window" 123 168 sleep 0.01); fi
+    done
+    quietly "$probe" during "$label" "$pid" "$server" "$POINTER_EVENTS" xdotool "${moves[@]}"
+    xdotool mouseup 1
+    # A full-window repaint: the window's whole picture sent to the X server again.
+    quietly "$probe" during "$label, full-window repaint" "$pid" "$server" "$EXPOSES" \
+        "$probe" expose "$window" "$EXPOSES"
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+}
+for _ in $(seq "$POINTER_ROUNDS"); do
+    # Qt takes any value of the variable for no shared memory.
+    drag "drag, Kugelix, with shared memory" Kugelix "$build/bench/drag_window" shared-memory
+    drag "drag, floor, with shared memory" "Floor: held button" "$build/bench/floor_drag"
+    drag "drag, Kugelix, without shared memory" Kugelix env QT_XCB_NO_MITSHM=1 "$build/bench/drag_window"
+    drag "drag, floor, without shared memory" "Floor: held button" \
+        env QT_XCB_NO_MITSHM=1 "$build/bench/floor_drag"
+done >"$work/drag"
+for shm in with without; do
+    for what in "drag" "drag, full-window repaint"; do
+        ours_label="${what/drag/drag, Kugelix, $shm shared memory}"
+        floor_label="${what/drag/drag, floor, $shm shared memory}"
+        ours=$(grep "^$ours_label: " "$work/drag" | sed 's/.*: \([0-9.]*\) us.*/\1/' | median)
+        floor=$(grep "^$floor_label: " "$work/drag" | sed 's/.*: \([0-9.]*\) us.*/\1/' | median)
+        ours_wakeups=$(grep "^$ours_label: " "$work/drag" | sed 's/.*, \([0-9.]*\) wakeups.*/\1/' | median)
+        floor_wakeups=$(grep "^$floor_label: " "$work/drag" | sed 's/.*, \([0-9.]*\) wakeups.*/\1/' | median)
+        ours_server=$(grep "^$ours_label: " "$work/drag" | sed 's/.*X server \([0-9.]*\) us.*/\1/' | median)
+        echo "$ours_label: $ours us per event, $ours_wakeups wake-ups, X server $ours_server us;" \
+            "floor $floor us, $floor_wakeups wake-ups; ratio $(ratio "$ours" "$floor") (median of $POINTER_ROUNDS)"
+    done
+done
+
 # Side by side for the idle cost: the program with its main window alone, the
-# program with a game left alone, and a bare Qt window with no timer as the floor.
-"$program" 2>>"$work/diagnostics" &
-alone=$!
-pids+=("$alone")
+# program with a game left alone, the countdown floor and the empty floor.
+# Starts a program and waits for count windows titled title: sets started to its pid.
+start_shown() {
+    local title=$1 count=$2
+    shift 2
+    "$@" >/dev/null 2>>"$work/diagnostics" &
+    started=$!
+    pids+=("$started")
+    visible_windows "$started" "^$title\$" "$count" >/dev/null
+}
+start_shown Kugelix 1 "$program"
+alone=$started
 alone_windows=$(visible_windows "$alone" '^Kugelix$' 1)
 xdotool windowmove "$alone_windows" 600 100
 
-"$program" 2>>"$work/diagnostics" &
-game=$!
-pids+=("$game")
+start_shown Kugelix 1 "$program"
+game=$started
 main_window=$(visible_windows "$game" '^Kugelix$' 1)
 xdotool mousemove --window "$main_window" 40 16 click 1
 game_windows=$(visible_windows "$game" '^Kugelix$' 2)
-# The pointer leaves the windows, as a player's who turns to another window.
-# Resting on the board it costs each run-out of the countdown some 90 wake-ups:
-# Qt asks the X server where the pointer is for each of the 35 dots shown again.
-xdotool mousemove 1000 750
+board_window=$(echo "$game_windows" | grep -vx "$main_window")
 
-"$build/bench/bare_window" 2>>"$work/diagnostics" &
-bare=$!
-pids+=("$bare")
-bare_windows=$(visible_windows "$bare" '^Bare Qt window$' 1)
-xdotool windowmove "$bare_windows" 600 420
+start_shown "Floor: countdown" 1 "$build/bench/floor_countdown"
+countdown=$started
+countdown_window=$(visible_windows "$countdown" '^Floor: countdown$' 1)
+xdotool windowmove "$countdown_window" 600 420
+
+start_shown "Floor: empty window" 1 "$build/bench/floor_empty"
+empty=$started
+empty_window=$(visible_windows "$empty" '^Floor: empty window$' 1)
+xdotool windowmove "$empty_window" 0 500
 
 sleep 1
-echo "memory: $(awk '/^VmHWM:/ { printf "%.1f", $2 / 1024 }' "/proc/$game/status") MB VmHWM"
+echo "memory, a game shown: $(awk '/^VmHWM:/ { printf "%.1f", $2 / 1024 }' "/proc/$game/status") MB VmHWM; floor: empty window $(awk '/^VmHWM:/ { printf "%.1f", $2 / 1024 }' "/proc/$empty/status") MB, countdown $(awk '/^VmHWM:/ { printf "%.1f", $2 / 1024 }' "/proc/$countdown/status") MB"
 
-# The three watched at once, so that they share the machine's load.
-probes=()
-# shellcheck disable=SC2086 # one argument a window id
-quietly "$probe" idle "main window alone" "$alone" "$IDLE_SECONDS" $alone_windows >"$work/idle-alone" &
-probes+=($!)
-# shellcheck disable=SC2086
-quietly "$probe" idle "a game left alone" "$game" "$IDLE_SECONDS" $game_windows >"$work/idle-game" &
-probes+=($!)
-# shellcheck disable=SC2086
-quietly "$probe" idle "bare Qt window" "$bare" "$IDLE_SECONDS" $bare_windows >"$work/idle-bare" &
-probes+=($!)
-for probe_pid in "${probes[@]}"; do
-    wait "$probe_pid"
+# The shared objects mapped: the program should load no image plugin but none is built in.
+shared_objects() { awk '$6 ~ /\.so/ { print $6 }' "/proc/$1/maps" | sort -u; }
+echo "shared objects, main window alone: $(shared_objects "$alone" | grep -c .)" \
+    "(plugins: $(shared_objects "$alone" | sed -n 's|.*/plugins/||p' | tr '\n' ' '));" \
+    "floor: empty window $(shared_objects "$empty" | grep -c .)"
+
+# Watches the processes at once, so that they share the machine's load. Arguments:
+# label, pid, windows, in threes.
+watch_idle() {
+    local probes=() i=0
+    while [ $# -gt 0 ]; do
+        # shellcheck disable=SC2086 # one argument a window id
+        quietly "$probe" idle "$1" "$2" "$IDLE_SECONDS" $3 >"$work/idle-$i" &
+        probes+=($!)
+        shift 3
+        i=$((i + 1))
+    done
+    for probe_pid in "${probes[@]}"; do
+        wait "$probe_pid"
+    done
+    cat "$work"/idle-*
+    rm -f "$work"/idle-*
+}
+# The pointer off the windows, as a player's who turns to another window; resting
+# on the board; resting on the countdown floor.
+for _ in $(seq "$IDLE_ROUNDS"); do
+    xdotool mousemove 1000 750
+    sleep 1
+    watch_idle "main window alone" "$alone" "$alone_windows" \
+        "floor: empty window" "$empty" "$empty_window" \
+        "a game left alone, pointer off" "$game" "$game_windows" \
+        "floor: countdown, pointer off" "$countdown" "$countdown_window"
+    xdotool mousemove --window "$board_window" 88 88
+    sleep 1
+    watch_idle "a game left alone, pointer on the board" "$game" "$game_windows"
+    xdotool mousemove --window "$countdown_window" 150 150
+    sleep 1
+    watch_idle "floor: countdown, pointer on it" "$countdown" "$countdown_window"
+done >"$work/idle"
+idle_median() {
+    awk -v prefix="idle $1, $2: " 'index($0, prefix) == 1 { print substr($0, length(prefix) + 1) + 0 }' \
+        "$work/idle" | median
+}
+for what in "main window alone|floor: empty window" \
+    "a game left alone, pointer off|floor: countdown, pointer off" \
+    "a game left alone, pointer on the board|floor: countdown, pointer on it"; do
+    ours_label=${what%|*}
+    floor_label=${what#*|}
+    cpu=$(idle_median cpu "$ours_label")
+    floor_cpu=$(idle_median cpu "$floor_label")
+    wakeups=$(idle_median wakeups "$ours_label")
+    floor_wakeups=$(idle_median wakeups "$floor_label")
+    repaints=$(idle_median repaints "$ours_label")
+    echo "idle, $ours_label: $cpu % of one core, $wakeups wake-ups/s, $repaints repaints/s;" \
+        "$floor_label: $floor_cpu %, $floor_wakeups wake-ups/s; cpu ratio $(ratio "$cpu" "$floor_cpu")," \
+        "wake-ups $(awk -v a="$wakeups" -v b="$floor_wakeups" 'BEGIN { printf "%+.2f", a - b }')/s" \
+        "(median of $IDLE_ROUNDS x $IDLE_SECONDS s)"
 done
-cat "$work/idle-alone" "$work/idle-game" "$work/idle-bare"

@@ -1,13 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Measures the program from outside, on the X display of $DISPLAY.
 //
-//   x11_probe startup RUNS PROGRAM
-//     starts PROGRAM RUNS times and prints the median time from the start of the
-//     process to the mapping of its main window.
+//   x11_probe startup RUNS TITLE PROGRAM [TITLE PROGRAM]...
+//     starts each PROGRAM in turn, RUNS times over, and prints for each the median
+//     time from the start of the process to the mapping of its window titled TITLE,
+//     and the median peak resident memory at that moment.
 //   x11_probe idle LABEL PID SECONDS WINDOW...
 //     watches process PID for SECONDS and prints its processor time, its wakeups
 //     and the repaints the X server sees on the windows, each figure named with
 //     LABEL.
+//   x11_probe expose WINDOW COUNT
+//     sends WINDOW COUNT expose events for its whole area, 10 ms apart: each makes
+//     the program send its picture of the window to the X server again.
+//   x11_probe during LABEL PID SERVER EVENTS COMMAND...
+//     runs COMMAND, which sends process PID EVENTS input events, and prints the
+//     processor time and the wakeups of PID per event, and the processor time of
+//     the X server, process SERVER.
 
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
@@ -34,7 +42,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr const char *kMainWindowTitle = "Kugelix";
 constexpr auto kStartupTimeout = std::chrono::seconds(20);
 
 [[noreturn]] void Fail(const std::string &message)
@@ -114,45 +121,85 @@ std::uint8_t EventType(const xcb_generic_event_t &event)
     return event.response_type & 0x7f;
 }
 
-// Times one start of the program, then ends it.
-double MillisecondsToMainWindow(Display &display, char **program)
+// The peak resident memory of a process in MB.
+double PeakMegabytes(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    const std::string key = "VmHWM:";
+    for (std::string line; std::getline(status, line);) {
+        if (line.compare(0, key.size(), key) == 0)
+            return std::stod(line.substr(key.size())) / 1024;
+    }
+    return 0;
+}
+
+struct Start
+{
+    double milliseconds = -1;
+    double peakMegabytes = 0;
+};
+
+// Times one start of the program to the mapping of its window titled title, then ends it.
+Start StartOnce(Display &display, const std::string &title, char *program)
 {
     const auto start = Clock::now();
     const pid_t pid = fork();
     if (pid < 0)
         Fail("cannot start a process");
     if (pid == 0) {
-        execv(program[0], program);
+        char *arguments[] = {program, nullptr};
+        execv(program, arguments);
         _exit(127);
     }
-    double milliseconds = -1;
+    Start result;
     while (Event event = display.NextEvent(start + kStartupTimeout)) {
         if (EventType(*event) != XCB_MAP_NOTIFY)
             continue;
         const auto *map = reinterpret_cast<const xcb_map_notify_event_t *>(event.get());
-        if (display.WindowName(map->window) == kMainWindowTitle) {
-            milliseconds = MillisecondsSince(start);
+        if (display.WindowName(map->window) == title) {
+            result.milliseconds = MillisecondsSince(start);
+            result.peakMegabytes = PeakMegabytes(pid);
             break;
         }
     }
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
-    if (milliseconds < 0)
-        Fail("the main window did not appear");
-    return milliseconds;
+    if (result.milliseconds < 0)
+        Fail("the window " + title + " did not appear");
+    return result;
 }
 
-int Startup(int runs, char **program)
+double Median(std::vector<double> values)
 {
-    if (access(program[0], X_OK) != 0)
-        Fail(std::string("cannot run ") + program[0]);
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Starts the programs in turn, so that they share the machine's load.
+int Startup(int runs, int programs, char **titlesAndPrograms)
+{
+    for (int i = 0; i < programs; ++i) {
+        if (access(titlesAndPrograms[2 * i + 1], X_OK) != 0)
+            Fail(std::string("cannot run ") + titlesAndPrograms[2 * i + 1]);
+    }
     Display display;
     display.WatchTopLevelWindows();
-    std::vector<double> times;
-    for (int run = 0; run < runs; ++run)
-        times.push_back(MillisecondsToMainWindow(display, program));
-    std::sort(times.begin(), times.end());
-    std::printf("startup: %.0f ms (median of %d)\n", times[times.size() / 2], runs);
+    std::vector<std::vector<double>> times(programs);
+    std::vector<std::vector<double>> peaks(programs);
+    for (int run = 0; run < runs; ++run) {
+        for (int i = 0; i < programs; ++i) {
+            const Start start =
+                    StartOnce(display, titlesAndPrograms[2 * i], titlesAndPrograms[2 * i + 1]);
+            times[i].push_back(start.milliseconds);
+            peaks[i].push_back(start.peakMegabytes);
+        }
+    }
+    for (int i = 0; i < programs; ++i) {
+        std::printf("startup, %s: %.1f ms (median of %d)\n", titlesAndPrograms[2 * i],
+                    Median(times[i]), runs);
+        std::printf("startup memory, %s: %.1f MB VmHWM (median of %d)\n", titlesAndPrograms[2 * i],
+                    Median(peaks[i]), runs);
+    }
     return 0;
 }
 
@@ -363,11 +410,63 @@ int Idle(const char *label, pid_t pid, double seconds, const std::vector<xcb_win
     return 0;
 }
 
+// The cost of input events to a process: the difference of its counts around a
+// command that sends them.
+int During(const char *label, pid_t pid, pid_t server, int events, char **command)
+{
+    const ProcessCounts before = ReadProcessCounts(pid);
+    const ProcessCounts serverBefore = ReadProcessCounts(server);
+    const pid_t child = fork();
+    if (child < 0)
+        Fail("cannot start a process");
+    if (child == 0) {
+        execvp(command[0], command);
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        Fail(std::string(command[0]) + " failed");
+    // The last events may still be on their way.
+    usleep(200000);
+    const ProcessCounts after = ReadProcessCounts(pid);
+    const ProcessCounts serverAfter = ReadProcessCounts(server);
+    std::printf("%s: %.0f us of processor per event, %.2f wakeups per event, X server %.0f us\n",
+                label, double(after.runNanoseconds - before.runNanoseconds) / 1e3 / events,
+                double(after.voluntarySwitches - before.voluntarySwitches) / events,
+                double(serverAfter.runNanoseconds - serverBefore.runNanoseconds) / 1e3 / events);
+    return 0;
+}
+
+int Expose(xcb_window_t window, int count)
+{
+    Display display;
+    xcb_connection_t *connection = display.Connection();
+    std::unique_ptr<xcb_get_geometry_reply_t, FreeDeleter> geometry(
+            xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr));
+    if (!geometry)
+        Fail("no window " + std::to_string(window));
+    xcb_expose_event_t expose {};
+    expose.response_type = XCB_EXPOSE;
+    expose.window = window;
+    expose.width = geometry->width;
+    expose.height = geometry->height;
+    for (int i = 0; i < count; ++i) {
+        xcb_send_event(connection, 0, window, XCB_EVENT_MASK_EXPOSURE,
+                       reinterpret_cast<const char *>(&expose));
+        xcb_flush(connection);
+        usleep(10000);
+    }
+    return 0;
+}
+
 int Usage()
 {
     std::fprintf(stderr,
-                 "usage: x11_probe startup RUNS PROGRAM\n"
-                 "       x11_probe idle LABEL PID SECONDS WINDOW...\n");
+                 "usage: x11_probe startup RUNS TITLE PROGRAM [TITLE PROGRAM]...\n"
+                 "       x11_probe idle LABEL PID SECONDS WINDOW...\n"
+                 "       x11_probe expose WINDOW COUNT\n"
+                 "       x11_probe during LABEL PID SERVER EVENTS COMMAND...\n");
     return 2;
 }
 
@@ -376,13 +475,18 @@ int Usage()
 int main(int argc, char **argv)
 {
     const std::string command = argc > 1 ? argv[1] : "";
-    if (command == "startup" && argc == 4 && std::atoi(argv[2]) > 0)
-        return Startup(std::atoi(argv[2]), argv + 3);
+    if (command == "startup" && argc >= 5 && argc % 2 == 1 && std::atoi(argv[2]) > 0)
+        return Startup(std::atoi(argv[2]), (argc - 3) / 2, argv + 3);
     if (command == "idle" && argc >= 6 && std::atof(argv[4]) > 0) {
         std::vector<xcb_window_t> windows;
         for (int i = 5; i < argc; ++i)
             windows.push_back(xcb_window_t(std::strtoul(argv[i], nullptr, 0)));
         return Idle(argv[2], pid_t(std::atoi(argv[3])), std::atof(argv[4]), windows);
     }
+    if (command == "expose" && argc == 4 && std::atoi(argv[3]) > 0)
+        return Expose(xcb_window_t(std::strtoul(argv[2], nullptr, 0)), std::atoi(argv[3]));
+    if (command == "during" && argc >= 7 && std::atoi(argv[5]) > 0)
+        return During(argv[2], pid_t(std::atoi(argv[3])), pid_t(std::atoi(argv[4])),
+                      std::atoi(argv[5]), argv + 6);
     return Usage();
 }

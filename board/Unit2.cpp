@@ -47,21 +47,21 @@ void TForm2::CreateBoardControls()
     Image1 = new toolkit::PictureControl(this, QStringLiteral("Image1"),
                                          QRect(0, 0, kBackgroundSide, kBackgroundSide));
     Image1->SetPicture(BoardBackground());
+    // One control draws the dots above its part of the background picture: hiding or
+    // showing a dot repaints that dot alone, and nothing beneath it.
+    countdown_ = new toolkit::ShapeLayer(this, QStringLiteral("Countdown"),
+                                         QRect(280, 0, 9, 8 * (kCountdownDots - 1) + 9));
+    countdown_->SetBackdrop(Image1->ShownPicture(), Image1->pos());
+    countdown_->setAttribute(Qt::WA_TransparentForMouseEvents);
     for (int k = 1; k <= int(S.size()); ++k) {
-        S[k - 1] =
-                new toolkit::Shape(this, QStringLiteral("S%1").arg(k),
-                                   QRect(280, 8 * (k - 1), 9, 9), QColor(128, 128, 128), Qt::black);
+        S[k - 1] = countdown_->AddShape(QStringLiteral("S%1").arg(k), QRect(280, 8 * (k - 1), 9, 9),
+                                        QColor(128, 128, 128), Qt::black);
         // The dots are hidden from the top, so a visible dot's bottom row always lies
         // under the next dot's identical top row. Masked off, it keeps the repaints of
-        // two neighbours apart, which spares Qt's shared-memory backing store a wait
-        // for the X server on every countdown tick.
+        // two neighbours apart, so that no repaint waits for the transfer of the last.
         if (k < int(S.size()))
-            S[k - 1]->setMask(QRegion(0, 0, 9, 8));
+            S[k - 1]->SetMask(QRegion(0, 0, 9, 8));
     }
-    countdown_ = new QWidget(this);
-    countdown_->setObjectName(QStringLiteral("Countdown"));
-    countdown_->setGeometry(280, 0, 9, 8 * (kCountdownDots - 1) + 9);
-    countdown_->setAttribute(Qt::WA_TransparentForMouseEvents);
     ShowSecondsLeft(SecondsLeft(0));
     for (int y = 0; y < kBoardSide; ++y) {
         for (int x = 0; x < kBoardSide; ++x) {

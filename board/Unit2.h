@@ -72,7 +72,8 @@ private:
 
     GameState &game_;
     RecordLabels records_;
-    QWidget *countdown_ = nullptr; // what screen readers read for the dots
+    toolkit::ShapeLayer *countdown_ = nullptr; // draws the dots; screen readers read it
+    int secondsShown_ = -1;                    // the seconds its name tells
     // What screen readers read for each cell image and colour code, made once so
     // that painting a cell allocates no name.
     std::array<std::array<QString, kLastColour + 1>, kCellCount> cellNames_;

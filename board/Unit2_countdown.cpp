@@ -18,17 +18,18 @@ void TForm2::TTimer()
         SpawnBalls(game_, *this);
 }
 
-// The dots are drawn only; screen readers read the seconds from a control of its
-// own that covers them, draws nothing and takes no mouse events.
+// Screen readers read the seconds from the control that draws the dots, which takes
+// no mouse events. The text is made only when the number changes, once a second.
 void TForm2::ShowSecondsLeft(int seconds)
 {
-    const QString name = QString::fromUtf8("Осталось секунд: %1").arg(seconds);
-    if (name != countdown_->accessibleName())
-        countdown_->setAccessibleName(name);
+    if (seconds == secondsShown_)
+        return;
+    secondsShown_ = seconds;
+    countdown_->setAccessibleName(QString::fromUtf8("Осталось секунд: %1").arg(seconds));
 }
 
 void TForm2::ShowCountdownDot(std::uint8_t k, bool visible)
 {
     if (k >= 1 && k <= S.size())
-        S[k - 1]->setVisible(visible);
+        S[k - 1]->SetVisible(visible);
 }

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
+#include <QPaintEvent>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -42,6 +43,22 @@ protected:
 
 private:
     QEvent::Type type_;
+};
+
+// Keeps the areas repainted in the watched widget.
+class PaintRecorder : public QObject
+{
+public:
+    explicit PaintRecorder(QWidget *watched) { watched->installEventFilter(this); }
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
 };
 
 // Hands the modal window that is open at the next turn of the event loop to act,

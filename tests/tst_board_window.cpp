@@ -2,6 +2,7 @@
 #include "board/Unit2.h"
 #include "board/cells.h"
 #include "board_fixture.h"
+#include "toolkit_fixture.h"
 
 #include <QAccessible>
 #include <QtTest>
@@ -26,8 +27,12 @@ private slots:
     void showRunsTheNewGameOnlyFromHidden();
     void drawsBallsOverTheBackgroundWithTealCorners();
     void floatingBallIsDrawnAboveTheCells();
+    void floatingBallIsDrawnAboveTheDots();
     void dotsLookAsUnmaskedInEveryCountdownState();
     void hidingADotRepaintsNoOtherDot();
+    void showingAllDotsRepaintsTheColumnOnce();
+    void dotsShowTheirPixelsInEveryCountdownState_data();
+    void dotsShowTheirPixelsInEveryCountdownState();
 
 private:
     QImage Grab() { return form_->grab().toImage().convertToFormat(QImage::Format_RGB32); }
@@ -62,8 +67,9 @@ void BoardWindowTest::controlsKeepTheirPlaces()
 {
     QCOMPARE(form_->Image1->geometry(), QRect(0, 0, 281, 281));
     for (int k = 1; k <= 35; ++k) {
-        QCOMPARE(form_->S[k - 1]->geometry(), QRect(280, 8 * (k - 1), 9, 9));
-        QVERIFY(form_->S[k - 1]->isVisibleTo(form_));
+        QCOMPARE(form_->S[k - 1]->Geometry(), QRect(280, 8 * (k - 1), 9, 9));
+        QCOMPARE(form_->S[k - 1]->Name(), QStringLiteral("S%1").arg(k));
+        QVERIFY(form_->S[k - 1]->Visible());
     }
     QCOMPARE(form_->cur->geometry(), QRect(254, 281, 34, 34));
     QCOMPARE(form_->score->pos(), QPoint(56, 304));
@@ -262,7 +268,7 @@ void BoardWindowTest::dotsLookAsUnmaskedInEveryCountdownState()
 {
     BoardWindow unmasked;
     for (auto *dot : unmasked.form.S)
-        dot->clearMask();
+        dot->ClearMask();
     const QRect dots(280, 0, 9, 281);
     for (std::uint8_t step = 0; step <= 35; ++step) {
         for (std::uint8_t k = 1; k <= 35; ++k) {
@@ -274,36 +280,93 @@ void BoardWindowTest::dotsLookAsUnmaskedInEveryCountdownState()
     }
 }
 
-// Counts the paint events of the widgets it watches.
-class PaintCounter : public QObject
+// Carried over the countdown's column, the ball hides the dots it covers, and they
+// show through its transparent corners.
+void BoardWindowTest::floatingBallIsDrawnAboveTheDots()
 {
-public:
-    int paints = 0;
+    form_->cur->SetPicture(form_->C[1]->ShownPicture());
+    form_->cur->move(256, 0);
+    const QImage shot = Grab();
+    const QImage red = form_->C[1]->ShownPicture().Image();
+    QCOMPARE(shot.pixelColor(256 + 28, 17), red.pixelColor(28, 17));
+    // Corner pixels, left undrawn: S1's outline and fill show.
+    QCOMPARE(red.pixelColor(28, 0), QColor(Qt::white));
+    QCOMPARE(shot.pixelColor(256 + 28, 0), QColor(Qt::black));
+    QCOMPARE(red.pixelColor(30, 4), QColor(Qt::white));
+    QCOMPARE(shot.pixelColor(256 + 30, 4), QColor(128, 128, 128));
+}
 
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        paints += event->type() == QEvent::Paint;
-        return false;
-    }
-};
-
-// A countdown tick hides one dot; its repaint must not reach the next dot, which
-// would make two successive repaints overlap.
+// A countdown tick hides one dot and repaints that dot's rows alone: never the
+// next dot's, which would make two successive repaints overlap, and nothing of the
+// board picture beneath the column.
 void BoardWindowTest::hidingADotRepaintsNoOtherDot()
 {
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_));
-    PaintCounter counter;
-    for (auto *dot : form_->S)
-        dot->installEventFilter(&counter);
+    auto *countdown = form_->findChild<QWidget *>(QStringLiteral("Countdown"));
+    QVERIFY(countdown);
+    PaintRecorder dots(countdown);
+    PaintRecorder board(form_->Image1);
     for (std::uint8_t k = 1; k <= 35; ++k) {
         QCoreApplication::processEvents();
-        counter.paints = 0;
+        dots.painted = QRegion();
         form_->ShowCountdownDot(k, false);
         QCoreApplication::processEvents();
-        QVERIFY2(counter.paints == 0, qPrintable(QStringLiteral("hiding S%1").arg(k)));
+        const QRect dot(0, 8 * (k - 1), 9, 9);
+        const QRegion nextDot = k < 35 ? QRegion(dot.translated(0, 8)) : QRegion();
+        QVERIFY2(!dots.painted.isEmpty() && dot.contains(dots.painted.boundingRect())
+                         && !dots.painted.intersects(nextDot),
+                 qPrintable(QStringLiteral("hiding S%1").arg(k)));
     }
+    QVERIFY(board.painted.isEmpty());
+}
+
+// All 35 dots shown again are one repaint of the column, and none of the board.
+void BoardWindowTest::showingAllDotsRepaintsTheColumnOnce()
+{
+    for (std::uint8_t k = 1; k <= 35; ++k)
+        form_->ShowCountdownDot(k, false);
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_));
+    auto *countdown = form_->findChild<QWidget *>(QStringLiteral("Countdown"));
+    QVERIFY(countdown);
+    EventCounter dots(countdown, QEvent::Paint);
+    PaintRecorder board(form_->Image1);
+    for (std::uint8_t k = 1; k <= 35; ++k)
+        form_->ShowCountdownDot(k, true);
+    QCoreApplication::processEvents();
+    QCOMPARE(dots.count, 1);
+    QVERIFY(board.painted.isEmpty());
+}
+
+void BoardWindowTest::dotsShowTheirPixelsInEveryCountdownState_data()
+{
+    QTest::addColumn<int>("step");
+    for (int step : {0, 1, 2, 17, 34, 35})
+        QTest::newRow(qPrintable(QStringLiteral("step %1").arg(step))) << step;
+}
+
+// Visible dots are grey discs outlined in black; where no dot is, the board's last
+// grid line and the window's background show.
+void BoardWindowTest::dotsShowTheirPixelsInEveryCountdownState()
+{
+    QFETCH(int, step);
+    for (std::uint8_t k = 1; k <= 35; ++k)
+        form_->ShowCountdownDot(k, step < k);
+    const QImage shot = Grab();
+    const QColor grey(128, 128, 128);
+    const QColor grid(153, 153, 204);
+    const QColor background = shot.pixelColor(288, 286);
+    for (int k = 1; k <= 35; ++k) {
+        const int top = 8 * (k - 1);
+        const bool shown = k > step;
+        QCOMPARE(shot.pixelColor(284, top + 4), shown ? grey : background);
+        QCOMPARE(shot.pixelColor(280, top + 4), shown ? QColor(Qt::black) : grid);
+        QCOMPARE(shot.pixelColor(288, top + 4), shown ? QColor(Qt::black) : background);
+        QCOMPARE(shot.pixelColor(284, top), shown ? QColor(Qt::black) : background);
+        QCOMPARE(shot.pixelColor(280, top + 1), grid);
+    }
+    QCOMPARE(shot.pixelColor(284, 280), step < 35 ? QColor(Qt::black) : background);
 }
 
 QTEST_MAIN(BoardWindowTest)

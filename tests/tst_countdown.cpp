@@ -76,13 +76,13 @@ public:
     {
         int visible = 0;
         for (const auto *dot : form.S)
-            visible += dot->isVisibleTo(&form);
+            visible += dot->Visible();
         return visible;
     }
     bool DotsFrom(int first) const
     {
         for (int k = 1; k <= 35; ++k) {
-            if (form.S[k - 1]->isVisibleTo(&form) != (k >= first))
+            if (form.S[k - 1]->Visible() != (k >= first))
                 return false;
         }
         return true;

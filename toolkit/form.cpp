@@ -30,10 +30,22 @@ QAccessibleInterface *ToolkitAccessible(const QString &className, QObject *objec
     return nullptr;
 }
 
+// Qt's X11 backing store sends each repaint through shared memory and, before it
+// paints again where the last repaint may still be read, waits for the X server: a
+// round trip on every pointer move of a drag. Through the socket there is no wait,
+// and a whole window's picture costs no more (bench/run.sh measures both). Only
+// Qt's X11 platform reads the variable; one the user has set stays.
+int &WithSocketRepaints(int &argc)
+{
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
+    return argc;
+}
+
 } // namespace
 
 Application::Application(int &argc, char **argv, const QString &title)
-    : QApplication(argc, argv)
+    : QApplication(WithSocketRepaints(argc), argv)
 {
     setApplicationName(title);
     QAccessible::installFactory(ToolkitAccessible);

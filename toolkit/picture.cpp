@@ -58,7 +58,26 @@ QImage ScaledExactly(const QImage &image, qreal factor)
             .copy(QRect(QPoint(), shown));
 }
 
+// Names the format, so that Qt neither probes the file nor loads its image plugins
+// to learn it: PNG is built into Qt.
+std::unique_ptr<QImageReader> PngReader(const QString &path)
+{
+    auto reader = std::make_unique<QImageReader>(path, QByteArrayLiteral("png"));
+    reader->setAutoDetectImageFormat(false);
+    return reader;
+}
+
 } // namespace
+
+QImage ReadPng(const QString &path)
+{
+    return PngReader(path)->read();
+}
+
+QIcon PngIcon(const QString &path)
+{
+    return QIcon(QPixmap::fromImage(ReadPng(path)));
+}
 
 // One drawing of a picture, at one pixel ratio. A drawing from a file is decoded,
 // and each pixmap made, only when first needed, which keeps them out of start-up
@@ -78,7 +97,7 @@ public:
     const QImage &Image()
     {
         if (image_.isNull() && !path_.isEmpty()) {
-            image_.load(path_);
+            image_ = ReadPng(path_);
             path_.clear();
         }
         return image_;
@@ -154,7 +173,7 @@ Picture Picture::FromImages(const QImage &image, const QImage &image2x)
 
 Picture Picture::FromFiles(const QString &path, const QString &path2x)
 {
-    const QSize size = QImageReader(path).size();
+    const QSize size = PngReader(path)->size();
     if (!size.isValid())
         return Picture();
     auto data = std::make_shared<Data>();

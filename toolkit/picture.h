@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QIcon>
 #include <QImage>
 #include <QPixmap>
 #include <QWidget>
@@ -9,6 +10,12 @@
 #include <memory>
 
 namespace toolkit {
+
+// A PNG file read as such: no other image format is tried, and no image plugin
+// loaded. A null image when the file cannot be read.
+QImage ReadPng(const QString &path);
+// An icon of one PNG picture, made without Qt's icon engines.
+QIcon PngIcon(const QString &path);
 
 // An immutable picture, shared by every control that shows it, so assigning it
 // is a copy in effect. Its transparent colour is the colour of its bottom-left
@@ -19,7 +26,7 @@ class Picture
 public:
     Picture() = default;
     static Picture FromImages(const QImage &image, const QImage &image2x = QImage());
-    // Reads only the size now; decodes each drawing when it is first shown.
+    // Reads only the size now; decodes each drawing when it is first shown. PNG files.
     // No picture when path cannot be read; no twice-size drawing when path2x is missing.
     static Picture FromFiles(const QString &path, const QString &path2x);
 

@@ -1,25 +1,79 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "toolkit/picture.h"
+
 #include <QColor>
+#include <QRegion>
 #include <QWidget>
+
+#include <memory>
+#include <vector>
 
 namespace toolkit {
 
-// A circle filling the control's rectangle, drawn with a one-pixel outline pen.
-class Shape : public QWidget
+class ShapeLayer;
+
+// A circle filling its rectangle, drawn with a one-pixel outline pen. A shape has
+// no window of its own: the layer that holds it draws it, so that showing or
+// hiding it repaints its own pixels and nothing else, and asks the window system
+// nothing (a widget shown under the pointer makes Qt ask the X server where the
+// pointer is).
+class Shape
+{
+public:
+    const QString &Name() const { return name_; }
+    // In the coordinates of the layer's parent.
+    QRect Geometry() const;
+    bool Visible() const { return visible_; }
+    void SetVisible(bool visible);
+    // Limits drawing, and so repainting, to the part of the rectangle given in the
+    // shape's own coordinates.
+    void SetMask(const QRegion &mask);
+    void ClearMask();
+
+private:
+    friend class ShapeLayer;
+    Shape(ShapeLayer &layer, const QString &name, const QRect &geometry, const QColor &fill,
+          const QColor &outline);
+
+    ShapeLayer &layer_;
+    QString name_;
+    QRect rect_;    // in the layer's coordinates
+    QRegion drawn_; // the rectangle, or the part of it the mask leaves
+    QColor fill_;
+    QColor outline_;
+    bool visible_ = true;
+};
+
+// The control that draws shapes, in the order they were added, each above the
+// ones before. It is opaque: it draws the window's background and the part of a
+// picture it covers itself, so that the control beneath does not repaint under it.
+class ShapeLayer : public QWidget
 {
     Q_OBJECT
 public:
-    Shape(QWidget *parent, const QString &name, const QRect &geometry, const QColor &fill,
-          const QColor &outline);
+    ShapeLayer(QWidget *parent, const QString &name, const QRect &geometry);
+    ~ShapeLayer() override;
+
+    // geometry in the coordinates of the layer's parent, which the layer keeps;
+    // a shape starts visible.
+    Shape *AddShape(const QString &name, const QRect &geometry, const QColor &fill,
+                    const QColor &outline);
+    // The picture of the control beneath, whose top-left corner is at origin in the
+    // coordinates of the layer's parent, drawn opaque under the shapes.
+    void SetBackdrop(const Picture &picture, QPoint origin);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QColor fill_;
-    QColor outline_;
+    friend class Shape;
+    void Repaint(const Shape &shape);
+
+    std::vector<std::unique_ptr<Shape>> shapes_;
+    Picture backdrop_;
+    QPoint backdropOrigin_;
 };
 
 } // namespace toolkit

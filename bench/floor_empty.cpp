@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A bare Qt window with no timer: the floor for the idle cost of the program,
-// measured beside it by run.sh.
+// The floor for start-up, memory and an idle main window: a Qt window with no
+// content and no timer, measured beside the program by run.sh.
 
 #include <QApplication>
 #include <QWidget>
@@ -9,8 +9,8 @@ int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
     QWidget window;
-    window.setWindowTitle(QStringLiteral("Bare Qt window"));
-    window.resize(289, 317);
+    window.setWindowTitle(QStringLiteral("Floor: empty window"));
+    window.resize(273, 177);
     window.show();
     return application.exec();
 }

@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The countdown's ticks in the board window on the X display, for callgrind:
+//   countdown_bench KIND ROUNDS   (see countdown_rounds.h)
+
+#include "countdown_rounds.h"
+
+#include "board/Unit2.h"
+#include "stopped_board.h"
+#include "toolkit/form.h"
+
+#include <cstdlib>
+
+int main(int argc, char **argv)
+{
+    toolkit::Application application(argc, argv, QStringLiteral("Kugelix"));
+    if (argc != 3 || !countdown_rounds::KnownKind(argv[1]) || std::atoi(argv[2]) <= 0) {
+        std::fprintf(stderr, "usage: %s steady|reset ROUNDS\n", argv[0]);
+        return 2;
+    }
+    GameState game;
+    TForm2 form {game, RecordLabels {}};
+    if (!ShowStopped(form))
+        return 1;
+    game.SetGameActive(1);
+    game.SetSpawnCount(1);
+    countdown_rounds::Run(argv[1], std::atoi(argv[2]), [&](int step) {
+        game.CountdownStep = std::uint8_t(step);
+        form.TTimer();
+    });
+    return 0;
+}

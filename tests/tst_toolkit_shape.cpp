@@ -1,0 +1,115 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "toolkit/shape.h"
+#include "toolkit_fixture.h"
+
+#include <QTest>
+
+// Shapes drawn by their layer: what they draw, over what, and what a change of
+// one repaints.
+
+namespace {
+
+const QRgb kWindow = qRgb(10, 20, 30);
+const QRgb kFill = qRgb(128, 128, 128);
+const QRgb kBackdropColour = qRgb(0, 200, 0);
+
+// A window of the window colour with a layer at (10, 0) holding two overlapping
+// 9x9 circles, the second 8 pixels below the first.
+struct Scene
+{
+    Scene()
+    {
+        QPalette palette = window.palette();
+        palette.setColor(QPalette::Window, kWindow);
+        window.setPalette(palette);
+        window.resize(30, 30);
+        first = layer->AddShape(QStringLiteral("first"), QRect(10, 0, 9, 9), kFill, Qt::black);
+        second = layer->AddShape(QStringLiteral("second"), QRect(10, 8, 9, 9), kFill, Qt::black);
+    }
+    QImage Shot() { return window.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+    QWidget window;
+    toolkit::ShapeLayer *layer =
+            new toolkit::ShapeLayer(&window, QStringLiteral("layer"), QRect(10, 0, 9, 17));
+    toolkit::Shape *first = nullptr;
+    toolkit::Shape *second = nullptr;
+};
+
+} // namespace
+
+class ShapeTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void shapesKeepTheirNamesAndPlaces();
+    void visibleShapesDrawOutlinedCircles();
+    void aHiddenShapeShowsTheBackdropAndTheWindow();
+    void aMaskLimitsDrawing();
+    void aChangeRepaintsTheShapeAlone();
+};
+
+void ShapeTest::shapesKeepTheirNamesAndPlaces()
+{
+    Scene scene;
+    QCOMPARE(scene.first->Name(), QStringLiteral("first"));
+    QCOMPARE(scene.second->Geometry(), QRect(10, 8, 9, 9));
+    QVERIFY(scene.first->Visible());
+    scene.first->SetVisible(false);
+    QVERIFY(!scene.first->Visible());
+}
+
+void ShapeTest::visibleShapesDrawOutlinedCircles()
+{
+    Scene scene;
+    const QImage shot = scene.Shot();
+    QCOMPARE(shot.pixel(14, 4), kFill);
+    QCOMPARE(shot.pixel(10, 4), qRgb(0, 0, 0));
+    QCOMPARE(shot.pixel(10, 0), kWindow); // outside the circle, inside the layer
+    // The second circle lies above the first: its outline crosses the first's middle.
+    QCOMPARE(shot.pixel(14, 8), qRgb(0, 0, 0));
+    QCOMPARE(shot.pixel(14, 12), kFill);
+}
+
+void ShapeTest::aHiddenShapeShowsTheBackdropAndTheWindow()
+{
+    Scene scene;
+    QImage backdrop(11, 30, QImage::Format_RGB32);
+    backdrop.fill(kBackdropColour);
+    scene.layer->SetBackdrop(toolkit::Picture::FromImages(backdrop), QPoint(0, 0));
+    scene.first->SetVisible(false);
+    const QImage shot = scene.Shot();
+    QCOMPARE(shot.pixel(10, 4), kBackdropColour); // the picture's last column
+    QCOMPARE(shot.pixel(11, 4), kWindow);         // beyond it, the window
+    QCOMPARE(shot.pixel(14, 12), kFill);          // the second still drawn
+}
+
+void ShapeTest::aMaskLimitsDrawing()
+{
+    Scene scene;
+    scene.second->SetVisible(false);
+    scene.first->SetMask(QRegion(0, 0, 9, 8));
+    QCOMPARE(scene.Shot().pixel(14, 8), kWindow); // the first's bottom row, masked off
+    scene.first->ClearMask();
+    QCOMPARE(scene.Shot().pixel(14, 8), qRgb(0, 0, 0));
+}
+
+void ShapeTest::aChangeRepaintsTheShapeAlone()
+{
+    Scene scene;
+    scene.first->SetMask(QRegion(0, 0, 9, 8));
+    scene.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&scene.window));
+    QCoreApplication::processEvents();
+    PaintRecorder recorder(scene.layer);
+    scene.first->SetVisible(false);
+    scene.first->SetVisible(false);
+    QCoreApplication::processEvents();
+    QCOMPARE(recorder.painted, QRegion(0, 0, 9, 8));
+    recorder.painted = QRegion();
+    scene.second->SetVisible(false);
+    QCoreApplication::processEvents();
+    QCOMPARE(recorder.painted, QRegion(0, 8, 9, 9));
+}
+
+QTEST_MAIN(ShapeTest)
+#include "tst_toolkit_shape.moc"
