@@ -45,6 +45,8 @@ TForm1::TForm1(GameState &game)
     , game_(game)
 {
     SetMainForm(true);
+    // Both windows are titled "Kugelix": screen readers tell them apart by name.
+    setAccessibleName(QString::fromUtf8("Kugelix: уровни и рекорды"));
     CreateButtons();
     CreateRecordsTable();
     OnClose = [this] { FormClose(); };

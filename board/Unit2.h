@@ -1,17 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "board/cursor.h"
 #include "board/game_state.h"
 #include "board/placement.h"
 #include "board/records_table.h"
+#include "toolkit/focus_frame.h"
 #include "toolkit/form.h"
+#include "toolkit/grid.h"
 #include "toolkit/label.h"
 #include "toolkit/picture.h"
 #include "toolkit/shape.h"
 #include "toolkit/timer.h"
 
+#include <QTimer>
+
 #include <array>
 #include <cstdint>
+
+struct Run;
 
 // The board window. Its handlers carry the game; the rules they apply live in
 // plain functions over the game state (placement, drop, runs, countdown).
@@ -54,16 +61,51 @@ public:
     // The cell image of number n, or nullptr above 63.
     toolkit::PictureControl *CellImage(unsigned n) const;
 
+    // Keyboard play: the cursor, and its frame, shown from the first key on the board.
+    const BoardCursor &Cursor() const { return cursor_; }
+    const toolkit::FocusFrame *CursorFrame() const { return cursorFrame_; }
+    // Tells a screen reader what was gathered for it; a short single-shot calls it.
+    void SpeakAnnouncements();
+
     void ShowCountdownDot(std::uint8_t k, bool visible);
     void ShowSecondsLeft(int seconds);
     std::int64_t RecordScore(std::uint8_t index) const;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void CreateBoardControls();
     void CreateLabels();
     void CreatePalette();
     void CreateTimers();
+    bool LiftBall(Cell cell);
+    void DropBall(Cell origin, Cell drop);
     void CountMove();
+    SpawnOutcome SpawnAndTell();
+
+    void CreateKeyboardCursor();
+    bool BoardKey(const QKeyEvent &event);
+    void StepCursor(CursorMove move);
+    void LiftOrDrop();
+    void PutCarriedBallBack();
+    void ShowCursor();
+    void EndKeyboardPlay();
+    void FocusCursorCell();
+    void ResetKeyboardCursor();
+
+    void CreateAnnouncer();
+    void Tell(const QString &text);
+    void ForgetAnnouncement(Cell cell);
+    void TellLifted(Cell cell);
+    void TellDropped(Cell origin, Cell drop);
+    void TellRefused(Cell origin, Cell drop);
+    void TellBonusSpent();
+    void TellRun(const Run &run);
+    void TellGameOver();
+    void TellSecondsLeft(const QString &text);
+
     bool ShowBonus();
     void SleepJudge();
     void WakeJudge() override;
@@ -71,7 +113,12 @@ private:
 
     GameState &game_;
     RecordLabels records_;
-    QWidget *countdown_ = nullptr; // what screen readers read for the dots
+    QWidget *countdown_ = nullptr;       // what screen readers read for the dots
+    toolkit::Grid *cellTable_ = nullptr; // holds the cell images: one table to screen readers
+    toolkit::FocusFrame *cursorFrame_ = nullptr;
+    BoardCursor cursor_;
+    QString announcement_; // gathered for the screen reader, not yet told
+    QTimer announcementTimer_;
     // What screen readers read for each cell image and colour code, made once so
     // that painting a cell allocates no name.
     std::array<std::array<QString, 9>, kCellCount> cellNames_;
