@@ -5,6 +5,7 @@
 #include "board/game_state.h"
 #include "board/placement.h"
 #include "board/records_table.h"
+#include "toolkit/announcer.h"
 #include "toolkit/focus_frame.h"
 #include "toolkit/form.h"
 #include "toolkit/grid.h"
@@ -12,8 +13,6 @@
 #include "toolkit/picture.h"
 #include "toolkit/shape.h"
 #include "toolkit/timer.h"
-
-#include <QTimer>
 
 #include <array>
 #include <cstdint>
@@ -64,8 +63,8 @@ public:
     // Keyboard play: the cursor, and its frame, shown from the first key on the board.
     const BoardCursor &Cursor() const { return cursor_; }
     const toolkit::FocusFrame *CursorFrame() const { return cursorFrame_; }
-    // Tells a screen reader what was gathered for it; a short single-shot calls it.
-    void SpeakAnnouncements();
+    // What the game's events tell a screen reader.
+    toolkit::Announcer &Announcements() const { return *announcer_; }
 
     void ShowCountdownDot(std::uint8_t k, bool visible);
     void ShowSecondsLeft(int seconds);
@@ -96,8 +95,6 @@ private:
     void ResetKeyboardCursor();
 
     void CreateAnnouncer();
-    void Tell(const QString &text);
-    void ForgetAnnouncement(Cell cell);
     void TellLifted(Cell cell);
     void TellDropped(Cell origin, Cell drop);
     void TellRefused(Cell origin, Cell drop);
@@ -116,9 +113,9 @@ private:
     QWidget *countdown_ = nullptr;       // what screen readers read for the dots
     toolkit::Grid *cellTable_ = nullptr; // holds the cell images: one table to screen readers
     toolkit::FocusFrame *cursorFrame_ = nullptr;
+    toolkit::Announcer *announcer_ = nullptr;
     BoardCursor cursor_;
-    QString announcement_; // gathered for the screen reader, not yet told
-    QTimer announcementTimer_;
+
     // What screen readers read for each cell image and colour code, made once so
     // that painting a cell allocates no name.
     std::array<std::array<QString, 9>, kCellCount> cellNames_;

@@ -82,7 +82,6 @@ void TForm2::StepCursor(CursorMove move)
     cursor_.Move(move);
     if (cursor_.At() == from)
         return;
-    ForgetAnnouncement(from);
     const QPoint origin = CellOrigin(cursor_.At().x, cursor_.At().y);
     cursorFrame_->move(origin);
     if (cursor_.Carrying())

@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "toolkit/announcer.h"
+
+#include <QAccessibleWidget>
+
+namespace toolkit {
+namespace {
+
+QAccessibleInterface *AnnouncerAccessible(const QString &className, QObject *object)
+{
+    if (className != QLatin1String(Announcer::staticMetaObject.className()))
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Notification);
+}
+
+} // namespace
+
+Announcer::Announcer(QWidget *parent, const QString &name, int gatherMilliseconds)
+    : QWidget(parent)
+{
+    setObjectName(name);
+    setGeometry(0, 0, 0, 0);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    hide();
+    gathering_.setSingleShot(true);
+    gathering_.setInterval(gatherMilliseconds);
+    connect(&gathering_, &QTimer::timeout, this, &Announcer::Speak);
+    QAccessible::installFactory(AnnouncerAccessible);
+}
+
+void Announcer::Tell(const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    if (!gathered_.isEmpty())
+        gathered_ += QStringLiteral(". ");
+    gathered_ += text;
+    if (!gathering_.isActive())
+        gathering_.start();
+}
+
+// Shown anew, the notification is spoken anew, also with the same words.
+void Announcer::Speak()
+{
+    gathering_.stop();
+    if (gathered_.isEmpty())
+        return;
+    hide();
+    setAccessibleName(gathered_);
+    show();
+    gathered_.clear();
+}
+
+} // namespace toolkit

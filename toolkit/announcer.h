@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+
+namespace toolkit {
+
+// What a program tells a screen reader as it happens. It draws nothing and takes
+// no room; screen readers read it as a notification, which Orca speaks each time
+// it is shown. Texts told within a short while are said together, in order, so
+// that no one cuts off the one before it.
+class Announcer : public QWidget
+{
+    Q_OBJECT
+public:
+    Announcer(QWidget *parent, const QString &name, int gatherMilliseconds);
+
+    // Adds text to what is to be said; an empty text adds nothing.
+    void Tell(const QString &text);
+    // Says what was gathered, at once; the gathering single-shot calls it.
+    void Speak();
+    // What is gathered and not yet said.
+    const QString &Gathered() const { return gathered_; }
+
+private:
+    QString gathered_;
+    QTimer gathering_;
+};
+
+} // namespace toolkit
