@@ -3,8 +3,6 @@
 
 #include "board/announcements.h"
 
-#include <QAccessible>
-
 // What happens in the game is told to a screen reader through the announcer.
 // With no screen reader running, nothing is made and nothing is told.
 
@@ -23,50 +21,50 @@ void TForm2::CreateAnnouncer()
 
 void TForm2::TellLifted(Cell cell)
 {
-    if (QAccessible::isActive())
+    if (announcer_->Listening())
         announcer_->Tell(LiftedText(cell, game_.DragColor));
 }
 
 void TForm2::TellDropped(Cell origin, Cell drop)
 {
-    if (QAccessible::isActive())
+    if (announcer_->Listening())
         announcer_->Tell(DroppedText(drop, game_.DragColor, drop == origin));
 }
 
 void TForm2::TellRefused(Cell origin, Cell drop)
 {
-    if (QAccessible::isActive())
+    if (announcer_->Listening())
         announcer_->Tell(RefusedText(drop, game_.Board()[CellIndex(drop.x, drop.y)], origin,
                                      game_.DragColor));
 }
 
 void TForm2::TellBonusSpent()
 {
-    if (QAccessible::isActive())
+    if (announcer_->Listening())
         announcer_->Tell(BonusSpentText(game_.Bonus()));
 }
 
 void TForm2::TellRun(const Run &run)
 {
-    if (QAccessible::isActive())
+    if (announcer_->Listening())
         announcer_->Tell(RunText(run));
 }
 
 void TForm2::TellGameOver()
 {
-    if (QAccessible::isActive())
+    if (announcer_->Listening())
         announcer_->Tell(GameOverText(score->Caption()));
 }
 
 void TForm2::TellSecondsLeft(const QString &text)
 {
-    if (QAccessible::isActive())
+    if (announcer_->Listening())
         announcer_->Tell(text);
 }
 
 SpawnOutcome TForm2::SpawnAndTell()
 {
-    if (!QAccessible::isActive())
+    if (!announcer_->Listening())
         return SpawnBalls(game_, *this);
     const BoardCells before = game_.Board();
     const SpawnOutcome outcome = SpawnBalls(game_, *this);

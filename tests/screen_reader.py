@@ -32,6 +32,7 @@ CELL_NAME = re.compile(r"^a([1-8])([1-8]): (\S+)$")
 EMPTY = "пусто"
 SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*)' ?\{")
 SETTLE_SECONDS = 0.6
+LIFT_PAUSE_SECONDS = 0.4
 KEY_DELAY_MS = 150
 # Low scores, so that the game's result enters the table.
 TABLE = [("Анна", "3"), ("Борис", "2"), ("Вера", "1")] + [("???", "0")] * 7
@@ -152,6 +153,8 @@ class KeyboardPlayer:
     def move(self, source, target):
         self.go(source)
         key("space")
+        # A player's pause, in which Orca says what was lifted.
+        time.sleep(LIFT_PAUSE_SECONDS)
         self.go(target)
         key("space")
         self.moves += 1
@@ -183,8 +186,9 @@ class KeyboardPlayer:
         if not (self.goal and self.feasible(cells, self.goal[0])):
             self.goal = self.goal_for(cells)
         if self.goal is None:
-            source = next(c for c, colour in cells.items() if colour != EMPTY)
-            return source, next(c for c in empty if c != source)
+            balls = sorted(c for c, colour in cells.items() if colour != EMPTY)
+            source = balls[self.moves % len(balls)]
+            return source, min(empty, key=lambda c: abs(c[0] - source[0]) + abs(c[1] - source[1]))
         colour, window = self.goal
         for cell in window:
             if cells[cell] not in (EMPTY, colour):

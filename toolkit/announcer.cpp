@@ -28,6 +28,11 @@ Announcer::Announcer(QWidget *parent, const QString &name, int gatherMillisecond
     QAccessible::installFactory(AnnouncerAccessible);
 }
 
+bool Announcer::Listening() const
+{
+    return listeningForTesting_ || QAccessible::isActive();
+}
+
 void Announcer::Tell(const QString &text)
 {
     if (text.isEmpty())

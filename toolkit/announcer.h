@@ -16,6 +16,11 @@ class Announcer : public QWidget
 public:
     Announcer(QWidget *parent, const QString &name, int gatherMilliseconds);
 
+    // Whether a screen reader listens: only then is anything worth telling made.
+    bool Listening() const;
+    // Listens as if a screen reader were running, for tests without one.
+    void ListenForTesting() { listeningForTesting_ = true; }
+
     // Adds text to what is to be said; an empty text adds nothing.
     void Tell(const QString &text);
     // Says what was gathered, at once; the gathering single-shot calls it.
@@ -26,6 +31,7 @@ public:
 private:
     QString gathered_;
     QTimer gathering_;
+    bool listeningForTesting_ = false;
 };
 
 } // namespace toolkit
