@@ -25,15 +25,11 @@ import warnings
 
 import pyatspi
 
-from desktop_session import (RECORDS_FILE, Desktop, descendants, enable_accessibility,
-                             find_application, poll, records_file_bytes)
+from desktop_session import (RECORDS_FILE, Desktop, KeyboardPlayer, enable_accessibility,
+                             find_application, key, play_to_the_end, poll,
+                             records_file_bytes)
 
-CELL_NAME = re.compile(r"^a([1-8])([1-8]): (\S+)$")
-EMPTY = "пусто"
 SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*)' ?\{")
-SETTLE_SECONDS = 0.6
-LIFT_PAUSE_SECONDS = 0.4
-KEY_DELAY_MS = 150
 # Low scores, so that the game's result enters the table.
 TABLE = [("Анна", "3"), ("Борис", "2"), ("Вера", "1")] + [("???", "0")] * 7
 # What the transcript must hold: each kind of event told, by a part of its words.
@@ -41,6 +37,7 @@ EXPECTED = {
     "a cell as the cursor moves": "a11: ",
     "a lift": "Взят шар",
     "a drop": "Шар поставлен",
+    "a drop refused": "Клетка занята",
     "new balls": "Новы",
     "a run cleared": "Убран ряд",
     "a bonus point spent": "Потрачено очко бонуса",
@@ -66,10 +63,6 @@ GenericLanguage "en" "en" "utf-8"
 AddVoice "ru" "MALE1" "ru"
 AddVoice "en" "MALE1" "en"
 """
-
-
-def key(*names):
-    subprocess.run(["xdotool", "key", "--delay", str(KEY_DELAY_MS), *names], check=True)
 
 
 class Session:
@@ -125,86 +118,6 @@ class Session:
             return log.read()
 
 
-class KeyboardPlayer:
-    """Plays on the board with keys only; reads the cells to choose its moves."""
-
-    def __init__(self, board):
-        self.board = board
-        self.cursor = (0, 0)
-        self.moves = 0
-        self.goal = None
-
-    def cells(self):
-        found = {}
-        for accessible in descendants(self.board):
-            match = CELL_NAME.match(accessible.name or "")
-            if match:
-                found[(int(match.group(2)) - 1, int(match.group(1)) - 1)] = match.group(3)
-        return found
-
-    def go(self, cell):
-        (x, y), (tx, ty) = self.cursor, cell
-        keys = (["Right"] * (tx - x) + ["Left"] * (x - tx) + ["Down"] * (ty - y)
-                + ["Up"] * (y - ty))
-        if keys:
-            key(*keys)
-        self.cursor = cell
-
-    def move(self, source, target):
-        self.go(source)
-        key("space")
-        # A player's pause, in which Orca says what was lifted.
-        time.sleep(LIFT_PAUSE_SECONDS)
-        self.go(target)
-        key("space")
-        self.moves += 1
-        time.sleep(SETTLE_SECONDS)
-
-    def goal_for(self, cells):
-        """Five cells in a row and a colour that has the balls to fill them."""
-        best = None
-        for colour in set(cells.values()) - {EMPTY}:
-            for y in range(8):
-                for x0 in range(4):
-                    window = [(x0 + i, y) for i in range(5)]
-                    if not self.feasible(cells, colour):
-                        continue
-                    rank = (sum(cells[c] == colour for c in window),
-                            -sum(cells[c] not in (EMPTY, colour) for c in window))
-                    if best is None or rank > best[0]:
-                        best = (rank, (colour, window))
-        return best[1] if best else None
-
-    @staticmethod
-    def feasible(cells, colour):
-        return sum(seen == colour for seen in cells.values()) >= 5
-
-    def next_move(self):
-        """Towards the goal of five of one colour in a row, or any move without one."""
-        cells = self.cells()
-        empty = [c for c, colour in cells.items() if colour == EMPTY]
-        if not (self.goal and self.feasible(cells, self.goal[0])):
-            self.goal = self.goal_for(cells)
-        if self.goal is None:
-            balls = sorted(c for c, colour in cells.items() if colour != EMPTY)
-            source = balls[self.moves % len(balls)]
-            return source, min(empty, key=lambda c: abs(c[0] - source[0]) + abs(c[1] - source[1]))
-        colour, window = self.goal
-        for cell in window:
-            if cells[cell] not in (EMPTY, colour):
-                return cell, next(c for c in empty if c not in window)
-        gap = next(c for c in window if cells[c] == EMPTY)
-        spare = [c for c, seen in cells.items() if seen == colour and c not in window]
-        return min(spare, key=lambda c: abs(c[0] - gap[0]) + abs(c[1] - gap[1])), gap
-
-    def play_move(self):
-        source, target = self.next_move()
-        self.move(source, target)
-
-    def free_cells(self):
-        return sum(colour == EMPTY for colour in self.cells().values())
-
-
 def play(session, app):
     frames = lambda: [f for f in app if f.getRole() == pyatspi.ROLE_FRAME]
     poll(lambda: any(f.name.startswith("Kugelix:") for f in frames()), "the main window")
@@ -215,17 +128,7 @@ def play(session, app):
                  "the board window")
     player = KeyboardPlayer(board)
     time.sleep(1)
-    ran = lambda: "Убран ряд" in session.heard()
-    while not ran() and player.free_cells() >= 3 and player.moves < 40:
-        player.play_move()
-    # A move after a run spends its bonus point.
-    player.play_move()
-    # The countdown left alone runs out and brings a batch.
-    poll(lambda: "Осталось секунд: 1" in session.heard(), "the countdown's end", 25)
-    time.sleep(1.5)
-    while player.free_cells() >= 3 and player.moves < 80:
-        player.play_move()
-    poll(lambda: "Игра окончена" in session.heard(), "the end of the game", 5)
+    play_to_the_end(player, session.heard)
     time.sleep(1)
     # The name prompt offers the last name; Return takes it and enters the record.
     key("alt+F4")
