@@ -249,6 +249,20 @@ class DesktopIntegrationTest(unittest.TestCase):
             self.assertIn(words, told)
         self.close_board()
 
+    def test_6_records_read_as_ranks_after_the_buttons(self):
+        main = poll(self.main_window, "the main window")
+        group = next(a for a in descendants(main) if a.name == "Рекорды"
+                     and a.getRole() != pyatspi.ROLE_TABLE)
+        ranks = next(a for a in descendants(group) if a.getRole() == pyatspi.ROLE_TABLE)
+        self.assertEqual(ranks.name, "Рекорды")
+        grid = ranks.queryTable()
+        self.assertEqual((grid.nRows, grid.nColumns), (10, 1))
+        rows = [grid.getAccessibleAt(row, 0).name for row in range(10)]
+        # The game of the test before entered its score above a rank.
+        self.assertEqual(rows[0], "1. Анна 950")
+        self.assertTrue(all(re.match(r"^%d\. .+ \d+$" % (k + 1), row)
+                            for k, row in enumerate(rows)), rows)
+
     def close_board(self):
         subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Kugelix$",
                         "windowactivate", "--sync", "%@"], capture_output=True)

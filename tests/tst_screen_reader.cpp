@@ -4,9 +4,11 @@
 // the game as a notification shown anew with its words; with no screen reader,
 // nothing of it is made.
 
+#include "app/Unit1.h"
 #include "board/Unit2.h"
 #include "board/countdown.h"
 #include "board_fixture.h"
+#include "window_fixture.h"
 
 #include <QAccessible>
 #include <QAccessibleInterface>
@@ -44,6 +46,7 @@ private slots:
     void sameWordsAreToldAgain();
     void nothingIsToldWithoutAScreenReader();
     void theWindowsHaveNamesOfTheirOwn();
+    void theRecordsReadAsTenRanksAfterTheButtons();
 
 private:
     void Keys(const QString &words);
@@ -225,6 +228,38 @@ void ScreenReaderTest::theWindowsHaveNamesOfTheirOwn()
     QCOMPARE(form_->windowTitle(), QStringLiteral("Kugelix"));
     QCOMPARE(QAccessible::queryAccessibleInterface(form_)->text(QAccessible::Name),
              QString::fromUtf8("Kugelix: игра"));
+}
+
+void ScreenReaderTest::theRecordsReadAsTenRanksAfterTheButtons()
+{
+    const Folder folder(kDefaultRecordsFile);
+    GameState game;
+    TForm1 form1(game);
+    QCOMPARE(QAccessible::queryAccessibleInterface(&form1)->text(QAccessible::Name),
+             QString::fromUtf8("Kugelix: уровни и рекорды"));
+    form1.Records().names[1]->SetCaption("&&Z");
+
+    auto *ranks = form1.findChild<toolkit::Grid *>(QStringLiteral("Ranks"));
+    QVERIFY(ranks);
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(ranks);
+    QCOMPARE(table->text(QAccessible::Name), QString::fromUtf8("Рекорды"));
+    QCOMPARE(table->tableInterface()->rowCount(), 10);
+    QCOMPARE(table->tableInterface()->columnCount(), 1);
+    QCOMPARE(table->tableInterface()->cellAt(0, 0)->text(QAccessible::Name),
+             QStringLiteral("1. ??? 160"));
+    QCOMPARE(table->tableInterface()->cellAt(1, 0)->text(QAccessible::Name),
+             QStringLiteral("2. &Z 80"));
+    QCOMPARE(table->tableInterface()->cellAt(9, 0)->text(QAccessible::Name),
+             QStringLiteral("10. ??? 0"));
+
+    form1.show();
+    form1.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form1));
+    form1.findChild<QWidget *>(QStringLiteral("Button5"))->setFocus();
+    QTest::keyClick(form1.windowHandle(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), ranks->CellAt(0, 0));
+    QTest::keyClick(form1.windowHandle(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), ranks->CellAt(1, 0));
 }
 
 QTEST_MAIN(ScreenReaderTest)

@@ -71,6 +71,14 @@ public:
         return state;
     }
 
+    QString text(QAccessible::Text t) const override
+    {
+        const auto *readOut = qobject_cast<const ReadOut *>(object());
+        if (t == QAccessible::Name && readOut && readOut->Text)
+            return readOut->Text();
+        return QAccessibleWidget::text(t);
+    }
+
     bool isSelected() const override { return false; }
     QList<QAccessibleInterface *> columnHeaderCells() const override { return {}; }
     QList<QAccessibleInterface *> rowHeaderCells() const override { return {}; }
@@ -130,6 +138,14 @@ QWidget *Grid::CellAt(int row, int column) const
 int Grid::IndexOf(const QWidget *cell) const
 {
     return int(findChildren<QWidget *>(Qt::FindDirectChildrenOnly).indexOf(cell));
+}
+
+ReadOut::ReadOut(Grid *grid, const QString &name, const QRect &geometry)
+    : QWidget(grid)
+{
+    setObjectName(name);
+    setGeometry(geometry);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 } // namespace toolkit

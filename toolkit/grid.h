@@ -3,6 +3,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 namespace toolkit {
 
 // A container whose child widgets screen readers read as the cells of one table,
@@ -24,6 +26,18 @@ public:
 
 private:
     int columns_;
+};
+
+// A cell of a grid that draws nothing and takes no mouse events: a screen reader
+// reads it as the text that Text makes when asked, such as a line of a table
+// whose parts other controls show.
+class ReadOut : public QWidget
+{
+    Q_OBJECT
+public:
+    ReadOut(Grid *grid, const QString &name, const QRect &geometry);
+
+    std::function<QString()> Text;
 };
 
 } // namespace toolkit
