@@ -106,6 +106,8 @@ void TForm2::CreateLabels()
     Label1 = NewLabel(this, "Label1", QPoint(0, 304), "Ваш счет:");
     dop_ = NewLabel(this, "dop_", QPoint(56, 288), "0");
     Label2 = NewLabel(this, "Label2", QPoint(8, 288), "Бонус");
+    score->SetCaptionLabel(Label1);
+    dop_->SetCaptionLabel(Label2);
 }
 
 void TForm2::CreatePalette()

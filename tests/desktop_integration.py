@@ -204,6 +204,12 @@ class DesktopIntegrationTest(unittest.TestCase):
                                  (row, column))
         self.assertEqual(len([a for a in descendants(board)
                               if a.getRole() == pyatspi.ROLE_TABLE_CELL]), 64)
+        # The score and the bonus are labelled by their captions.
+        for caption in ["Ваш счет:", "Бонус"]:
+            label = next(a for a in self.labels(board) if a.name == caption)
+            targets = [relation.getTarget(0) for relation in label.getRelationSet()
+                       if relation.getRelationType() == pyatspi.RELATION_LABEL_FOR]
+            self.assertEqual([t.name for t in targets], [self.label_right_of(board, caption)])
 
     def test_5_a_keyboard_game_and_what_it_tells_reach_the_bus(self):
         heard = Heard()

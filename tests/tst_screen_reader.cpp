@@ -46,6 +46,8 @@ private slots:
     void sameWordsAreToldAgain();
     void nothingIsToldWithoutAScreenReader();
     void theWindowsHaveNamesOfTheirOwn();
+    void theScoreAndTheBonusAreLabelledByTheirCaptions_data();
+    void theScoreAndTheBonusAreLabelledByTheirCaptions();
     void theRecordsReadAsTenRanksAfterTheButtons();
 
 private:
@@ -230,6 +232,32 @@ void ScreenReaderTest::theWindowsHaveNamesOfTheirOwn()
              QString::fromUtf8("Kugelix: игра"));
 }
 
+void ScreenReaderTest::theScoreAndTheBonusAreLabelledByTheirCaptions_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("score") << "score"
+                           << "Label1";
+    QTest::newRow("bonus") << "dop_"
+                           << "Label2";
+}
+
+void ScreenReaderTest::theScoreAndTheBonusAreLabelledByTheirCaptions()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, caption);
+    QAccessibleInterface *shown =
+            QAccessible::queryAccessibleInterface(form_->findChild<QWidget *>(value));
+    QAccessibleInterface *label =
+            QAccessible::queryAccessibleInterface(form_->findChild<QWidget *>(caption));
+    const auto labelled = shown->relations(QAccessible::Labelled);
+    QCOMPARE(labelled.size(), 1);
+    QCOMPARE(labelled[0].first->object(), label->object());
+    const auto labels = label->relations(QAccessible::Label);
+    QCOMPARE(labels.size(), 1);
+    QCOMPARE(labels[0].first->object(), shown->object());
+}
+
 void ScreenReaderTest::theRecordsReadAsTenRanksAfterTheButtons()
 {
     const Folder folder(kDefaultRecordsFile);
@@ -262,5 +290,5 @@ void ScreenReaderTest::theRecordsReadAsTenRanksAfterTheButtons()
     QCOMPARE(QApplication::focusWidget(), ranks->CellAt(1, 0));
 }
 
-QTEST_MAIN(ScreenReaderTest)
+KUGELIX_TEST_MAIN(ScreenReaderTest)
 #include "tst_screen_reader.moc"

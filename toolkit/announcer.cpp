@@ -1,19 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/announcer.h"
 
-#include <QAccessibleWidget>
+#include <QAccessible>
 
 namespace toolkit {
-namespace {
-
-QAccessibleInterface *AnnouncerAccessible(const QString &className, QObject *object)
-{
-    if (className != QLatin1String(Announcer::staticMetaObject.className()))
-        return nullptr;
-    return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Notification);
-}
-
-} // namespace
 
 Announcer::Announcer(QWidget *parent, const QString &name, int gatherMilliseconds)
     : QWidget(parent)
@@ -25,7 +15,6 @@ Announcer::Announcer(QWidget *parent, const QString &name, int gatherMillisecond
     gathering_.setSingleShot(true);
     gathering_.setInterval(gatherMilliseconds);
     connect(&gathering_, &QTimer::timeout, this, &Announcer::Speak);
-    QAccessible::installFactory(AnnouncerAccessible);
 }
 
 bool Announcer::Listening() const

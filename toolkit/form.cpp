@@ -1,32 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/form.h"
 
+#include "toolkit/accessibility.h"
 #include "toolkit/error.h"
 #include "toolkit/font.h"
-#include "toolkit/label.h"
 
-#include <QAccessibleWidget>
+#include <QAccessible>
 #include <QCloseEvent>
 #include <QShowEvent>
 
 namespace toolkit {
-namespace {
-
-// Forms and labels are plain QWidgets, which screen readers would take for
-// fillers: forms read as windows, labels as static text.
-QAccessibleInterface *ToolkitAccessible(const QString &className, QObject *object)
-{
-    if (!object->isWidgetType())
-        return nullptr;
-    auto *widget = static_cast<QWidget *>(object);
-    if (className == QLatin1String(Form::staticMetaObject.className()))
-        return new QAccessibleWidget(widget, QAccessible::Window);
-    if (className == QLatin1String(Label::staticMetaObject.className()))
-        return new QAccessibleWidget(widget, QAccessible::StaticText);
-    return nullptr;
-}
-
-} // namespace
 
 Application::Application(int &argc, char **argv, const QString &title)
     : QApplication(argc, argv)
