@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/new_file.h"
+#include "app/new_file_posix.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -108,10 +108,10 @@ void RemoveIfAbandoned(int folder, const char *name)
 
 } // namespace
 
-NewFile::NewFile(const QByteArray &target, Kind kind)
+NewFile::NewFile(const QByteArray &target)
     : target_(target)
 {
-    if (kind == Kind::Unnamed && CreateUnnamed())
+    if (CreateUnnamed())
         return;
     CreateNamed();
 }
