@@ -20,7 +20,11 @@ namespace {
 class ShownNames : public QObject
 {
 public:
-    explicit ShownNames(QWidget &announcer) { announcer.installEventFilter(this); }
+    explicit ShownNames(const toolkit::Announcer &announcer)
+    {
+        for (toolkit::Notice *notice : announcer.Notices())
+            notice->installEventFilter(this);
+    }
     bool eventFilter(QObject *object, QEvent *event) override
     {
         if (event->type() == QEvent::Show)
@@ -250,12 +254,13 @@ void ScreenReaderTest::theScoreAndTheBonusAreLabelledByTheirCaptions()
             QAccessible::queryAccessibleInterface(form_->findChild<QWidget *>(value));
     QAccessibleInterface *label =
             QAccessible::queryAccessibleInterface(form_->findChild<QWidget *>(caption));
-    const auto labelled = shown->relations(QAccessible::Labelled);
-    QCOMPARE(labelled.size(), 1);
-    QCOMPARE(labelled[0].first->object(), label->object());
-    const auto labels = label->relations(QAccessible::Label);
+    // Each pair names what the other object is: the caption is the value's label.
+    const auto labels = shown->relations(QAccessible::Label);
     QCOMPARE(labels.size(), 1);
-    QCOMPARE(labels[0].first->object(), shown->object());
+    QCOMPARE(labels[0].first->object(), label->object());
+    const auto labelled = label->relations(QAccessible::Labelled);
+    QCOMPARE(labelled.size(), 1);
+    QCOMPARE(labelled[0].first->object(), shown->object());
 }
 
 void ScreenReaderTest::theRecordsReadAsTenRanksAfterTheButtons()

@@ -24,12 +24,13 @@ public:
     {
         auto related = QAccessibleWidget::relations(match);
         const auto *label = static_cast<const Label *>(widget());
-        if ((match & QAccessible::Labelled) && label->CaptionLabel())
+        // Qt's pairs name what the other object is to this one.
+        if ((match & QAccessible::Label) && label->CaptionLabel())
             related.append({QAccessible::queryAccessibleInterface(label->CaptionLabel()),
-                            QAccessible::Labelled});
-        if ((match & QAccessible::Label) && label->CaptionFor())
-            related.append({QAccessible::queryAccessibleInterface(label->CaptionFor()),
                             QAccessible::Label});
+        if ((match & QAccessible::Labelled) && label->CaptionFor())
+            related.append({QAccessible::queryAccessibleInterface(label->CaptionFor()),
+                            QAccessible::Labelled});
         return related;
     }
 };
@@ -127,7 +128,7 @@ private:
 
 // The toolkit's controls are plain QWidgets, which screen readers would take for
 // fillers: forms read as windows, labels as static text, a grid as a table of
-// its cells, and the announcer as a notification.
+// its cells, and the announcer's notices as notifications.
 QAccessibleInterface *ToolkitAccessible(const QString &className, QObject *object)
 {
     if (!object->isWidgetType())
@@ -143,7 +144,7 @@ QAccessibleInterface *ToolkitAccessible(const QString &className, QObject *objec
         return new LabelAccessible(static_cast<Label *>(widget));
     if (className == QLatin1String(Grid::staticMetaObject.className()))
         return new GridAccessible(static_cast<Grid *>(widget));
-    if (className == QLatin1String(Announcer::staticMetaObject.className()))
+    if (className == QLatin1String(Notice::staticMetaObject.className()))
         return new QAccessibleWidget(widget, QAccessible::Notification);
     return nullptr;
 }

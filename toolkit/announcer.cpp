@@ -5,13 +5,22 @@
 
 namespace toolkit {
 
+Notice::Notice(QWidget *parent)
+    : QWidget(parent)
+{
+    setGeometry(0, 0, 0, 0);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    hide();
+}
+
 Announcer::Announcer(QWidget *parent, const QString &name, int gatherMilliseconds)
     : QWidget(parent)
 {
     setObjectName(name);
     setGeometry(0, 0, 0, 0);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    hide();
+    for (Notice *&notice : notices_)
+        notice = new Notice(this);
     gathering_.setSingleShot(true);
     gathering_.setInterval(gatherMilliseconds);
     connect(&gathering_, &QTimer::timeout, this, &Announcer::Speak);
@@ -39,9 +48,11 @@ void Announcer::Speak()
     gathering_.stop();
     if (gathered_.isEmpty())
         return;
-    hide();
-    setAccessibleName(gathered_);
-    show();
+    Notice &notice = *notices_[next_];
+    next_ = (next_ + 1) % notices_.size();
+    notice.hide();
+    notice.setAccessibleName(gathered_);
+    notice.show();
     gathered_.clear();
 }
 
