@@ -46,6 +46,9 @@ void Form::ShowForm()
 {
     if (isHidden()) {
         show();
+        // The keyboard goes to the shown form, also where the window manager
+        // would leave it with the form it came from.
+        activateWindow();
         return;
     }
     if (isMinimized())
