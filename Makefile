@@ -20,11 +20,13 @@ TEST_PACKAGES := $(GAME_PACKAGES) \
             desktop-file-utils appstream clang-format \
             at-spi2-core python3-pyatspi dbus-daemon
 BENCH_PACKAGES := libbenchmark-dev valgrind
+# A real screen reader: Orca, speaking through speech-dispatcher to espeak-ng.
+SCREEN_READER_PACKAGES := orca speech-dispatcher espeak-ng python3-speechd
 ROBUST_PACKAGES := clang libclang-rt-14-dev
 PACKAGE_PACKAGES := dpkg-dev file
 PACKAGE_TEST_PACKAGES := lintian debootstrap
 
-.PHONY: all deps build run test assets bench fuzz check-robust install package package-test clean
+.PHONY: all deps build run test assets bench fuzz check-robust check-screen-reader install package package-test clean
 
 all: build
 
@@ -85,6 +87,13 @@ check-robust: deps
 	cmake --build build-sanitize --parallel $(JOBS)
 	cd build-sanitize && LSAN_OPTIONS=suppressions=$(CURDIR)/robust/lsan.supp ctest --output-on-failure --parallel $(JOBS)
 	./robust/check.sh build-sanitize
+
+# A keyboard game read aloud by Orca, in an X server and a session bus of its own;
+# prints what Orca spoke. Not part of make test: Orca falls behind a fast game
+# on a busy machine, and then leaves a notification unspoken.
+check-screen-reader: build
+	@./tools/install-deps.sh $(SCREEN_READER_PACKAGES)
+	dbus-run-session -- /usr/bin/python3 tests/screen_reader.py $(BUILD_DIR)/kugelix
 
 # Installs and builds only the game, as make run does.
 install:

@@ -4,6 +4,7 @@
 #include "app/records_format.h"
 #include "board/Unit2.h"
 #include "toolkit/error.h"
+#include "toolkit/grid.h"
 #include "toolkit/push_button.h"
 #include "toolkit/text.h"
 
@@ -46,6 +47,8 @@ TForm1::TForm1(GameState &game)
     , store_(QString::fromLatin1(kRecordsFileName))
 {
     SetMainForm(true);
+    // Both windows are titled "Kugelix": screen readers tell them apart by name.
+    setAccessibleName(QString::fromUtf8("Kugelix: уровни и рекорды"));
     CreateButtons();
     CreateRecordsTable();
     OnClose = [this] { FormClose(); };
@@ -81,6 +84,29 @@ void TForm1::CreateRecordsTable()
         records_.scores[k - 1] = NewRecordLabel(
                 GroupBox1, QStringLiteral("s%1").arg(k), QRect(72, 16 * k, 0, 13),
                 toolkit::Label::Sizing::ToText, defaults.scores[k - 1], kRankColours[k - 1]);
+    }
+    CreateRanksForScreenReaders();
+}
+
+// Screen readers read the table as ten ranks, each its number, name and score
+// ("1. Анна 950"), which Tab reaches after the buttons. The ranks draw nothing,
+// so the labels show as before.
+void TForm1::CreateRanksForScreenReaders()
+{
+    auto *ranks =
+            new toolkit::Grid(GroupBox1, QStringLiteral("Ranks"),
+                              QRect(8, 16, GroupBox1->width() - 10, 16 * (kRanks - 1) + 13), 1);
+    ranks->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ranks->setAccessibleName(GroupBox1->title());
+    for (int k = 1; k <= kRanks; ++k) {
+        auto *rank = new toolkit::ReadOut(ranks, QStringLiteral("Rank%1").arg(k),
+                                          QRect(0, 16 * (k - 1), ranks->width(), 13));
+        rank->setFocusPolicy(Qt::TabFocus);
+        rank->Text = [this, k] {
+            return QStringLiteral("%1. %2 %3")
+                    .arg(k)
+                    .arg(records_.names[k - 1]->ShownText(), records_.scores[k - 1]->ShownText());
+        };
     }
 }
 

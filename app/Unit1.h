@@ -38,6 +38,7 @@ public:
 private:
     void CreateButtons();
     void CreateRecordsTable();
+    void CreateRanksForScreenReaders();
     void StartLevel(int level);
 
     GameState &game_;

@@ -165,6 +165,18 @@ void TickClearingRuns(benchmark::State &state, BoardWindow &window)
     }
 }
 
+// A countdown tick in the middle of the countdown: the dots and the seconds left.
+// The step is set back before each tick, so that no run-out comes.
+void CountdownTick(benchmark::State &state, BoardWindow &window)
+{
+    state.SetLabel("per tick");
+    window.Load(kMidGame);
+    for (auto _ : state) {
+        window.State().CountdownStep = 10;
+        window.Form().TTimer();
+    }
+}
+
 void Judgement(benchmark::State &state, BoardCells board)
 {
     state.SetLabel("per tick");
@@ -252,6 +264,7 @@ void RegisterBenchmarks(BoardWindow &window)
     Register("tick full board", tick(kFullBoard));
     RegisterWithReset("tick overlapping runs",
                       [&window](benchmark::State &state) { TickClearingRuns(state, window); });
+    Register("countdown tick", [&window](benchmark::State &state) { CountdownTick(state, window); });
     Register("FindRuns+NoRoomForBatch mid-game board",
              [](benchmark::State &state) { Judgement(state, kMidGame); });
     Register("FindRuns+NoRoomForBatch full board",

@@ -29,6 +29,9 @@ TForm2::TForm2(GameState &game, const RecordLabels &records)
     CreateLabels();
     CreatePalette();
     CreateTimers();
+    CreateKeyboardCursor();
+    CreateAnnouncer();
+    setAccessibleName(QString::fromUtf8("Kugelix: игра"));
     OnShow = [this] { FormShow(); };
     OnClose = [this] { FormClose(); };
     game_.SetJudge(this);
@@ -63,9 +66,14 @@ void TForm2::CreateBoardControls()
             S[k - 1]->SetMask(QRegion(0, 0, 9, 8));
     }
     ShowSecondsLeft(SecondsLeft(0));
+    cellTable_ = new toolkit::Grid(this, QStringLiteral("Board"),
+                                   QRect(0, 0, kBoardSide * kCellPitch, kBoardSide * kCellPitch),
+                                   kBoardSide);
+    QRegion cellArea;
     for (int y = 0; y < kBoardSide; ++y) {
         for (int x = 0; x < kBoardSide; ++x) {
-            auto *image = new toolkit::PictureControl(this, CellImageName(x, y), CellRect(x, y));
+            auto *image =
+                    new toolkit::PictureControl(cellTable_, CellImageName(x, y), CellRect(x, y));
             image->SetTransparent(true);
             for (ColourCode code = 0; code <= kLastColour; ++code)
                 cellNames_[ImageNumber(x, y)][code] = CellAccessibleName(x, y, code);
@@ -80,8 +88,11 @@ void TForm2::CreateBoardControls()
                 a11MouseUp(sender, button, shift, px, py);
             };
             a[ImageNumber(x, y)] = image;
+            cellArea += CellRect(x, y);
         }
     }
+    // Presses on the grid lines still go to the background beneath.
+    cellTable_->setMask(cellArea);
     cur = new toolkit::PictureControl(this, QStringLiteral("cur"),
                                       QRect(254, 281, kCellSide, kCellSide));
     cur->SetTransparent(true);
@@ -95,6 +106,8 @@ void TForm2::CreateLabels()
     Label1 = NewLabel(this, "Label1", QPoint(0, 304), "Ваш счет:");
     dop_ = NewLabel(this, "dop_", QPoint(56, 288), "0");
     Label2 = NewLabel(this, "Label2", QPoint(8, 288), "Бонус");
+    score->SetCaptionLabel(Label1);
+    dop_->SetCaptionLabel(Label2);
 }
 
 void TForm2::CreatePalette()

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "board/cursor.h"
 #include "board/game_state.h"
 #include "board/placement.h"
 #include "board/record_labels.h"
+#include "toolkit/announcer.h"
+#include "toolkit/focus_frame.h"
 #include "toolkit/form.h"
+#include "toolkit/grid.h"
 #include "toolkit/label.h"
 #include "toolkit/picture.h"
 #include "toolkit/shape.h"
@@ -12,6 +16,8 @@
 
 #include <array>
 #include <cstdint>
+
+struct Run;
 
 // The board window. Its handlers carry the game; the rules they apply live in
 // plain functions over the game state (placement, drop, runs, countdown).
@@ -54,9 +60,19 @@ public:
     // The cell image of number n, or nullptr above 63.
     toolkit::PictureControl *CellImage(unsigned n) const;
 
+    // Keyboard play: the cursor, and its frame, shown from the first key on the board.
+    const BoardCursor &Cursor() const { return cursor_; }
+    const toolkit::FocusFrame *CursorFrame() const { return cursorFrame_; }
+    // What the game's events tell a screen reader.
+    toolkit::Announcer &Announcements() const { return *announcer_; }
+
     void ShowCountdownDot(std::uint8_t k, bool visible);
     void ShowSecondsLeft(int seconds);
     std::int64_t RecordScore(std::uint8_t index) const;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void CreateBoardControls();
@@ -64,7 +80,30 @@ private:
     void CreatePalette();
     void CreateTimers();
     void EnterResult(std::int64_t result, std::int64_t rank1Score);
+    bool LiftBall(Cell cell);
+    void DropBall(Cell origin, Cell drop);
     void CountMove();
+    SpawnOutcome SpawnAndTell();
+
+    void CreateKeyboardCursor();
+    bool BoardKey(const QKeyEvent &event);
+    void StepCursor(CursorMove move);
+    void LiftOrDrop();
+    void PutCarriedBallBack();
+    void ShowCursor();
+    void EndKeyboardPlay();
+    void FocusCursorCell();
+    void ResetKeyboardCursor();
+
+    void CreateAnnouncer();
+    void TellLifted(Cell cell);
+    void TellDropped(Cell origin, Cell drop);
+    void TellRefused(Cell origin, Cell drop);
+    void TellBonusSpent();
+    void TellRun(const Run &run);
+    void TellGameOver();
+    void TellSecondsLeft(const QString &text);
+
     bool ShowBonus();
     void SleepJudge();
     void WakeJudge() override;
@@ -74,6 +113,11 @@ private:
     RecordLabels records_;
     toolkit::ShapeLayer *countdown_ = nullptr; // draws the dots; screen readers read it
     int secondsShown_ = -1;                    // the seconds its name tells
+    toolkit::Grid *cellTable_ = nullptr;       // holds the cell images: one table to screen readers
+    toolkit::FocusFrame *cursorFrame_ = nullptr;
+    toolkit::Announcer *announcer_ = nullptr;
+    BoardCursor cursor_;
+
     // What screen readers read for each cell image and colour code, made once so
     // that painting a cell allocates no name.
     std::array<std::array<QString, kLastColour + 1>, kCellCount> cellNames_;

@@ -3,6 +3,13 @@
 
 #include "board/countdown.h"
 
+namespace {
+
+// The last seconds of the countdown are told to a screen reader as they pass.
+constexpr int kSecondsToldAloud = 5;
+
+} // namespace
+
 void TForm2::TTimer()
 {
     CheckSleepingJudge();
@@ -15,7 +22,7 @@ void TForm2::TTimer()
         ShowCountdownDot(k, tick.shownStep < k);
     ShowSecondsLeft(SecondsLeft(tick.shownStep));
     if (tick.placeBatch)
-        SpawnBalls(game_, *this);
+        SpawnAndTell();
 }
 
 // Screen readers read the seconds from the control that draws the dots, which takes
@@ -25,7 +32,10 @@ void TForm2::ShowSecondsLeft(int seconds)
     if (seconds == secondsShown_)
         return;
     secondsShown_ = seconds;
-    countdown_->setAccessibleName(QString::fromUtf8("Осталось секунд: %1").arg(seconds));
+    const QString name = QString::fromUtf8("Осталось секунд: %1").arg(seconds);
+    countdown_->setAccessibleName(name);
+    if (seconds <= kSecondsToldAloud)
+        TellSecondsLeft(name);
 }
 
 void TForm2::ShowCountdownDot(std::uint8_t k, bool visible)

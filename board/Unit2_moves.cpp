@@ -5,29 +5,23 @@
 #include "board/geometry.h"
 
 // Only the left button lifts, carries and drops a ball: the others neither start
-// a drag nor disturb the one in progress.
+// a drag nor disturb the one in progress. Any press first ends the keyboard's
+// part: a ball carried by keys goes back, and the cursor's frame goes. A ball
+// lifted by keys while a button was already down stays the keys' to drop.
 
 void TForm2::a11MouseDown(toolkit::PictureControl &Sender, Qt::MouseButton Button,
                           Qt::KeyboardModifiers, int X, int Y)
 {
-    if (Button != Qt::LeftButton || game_.GameActive() == 0)
+    EndKeyboardPlay();
+    if (Button != Qt::LeftButton || !LiftBall(CellFromImageName(Sender.Name())))
         return;
-    const Cell cell = CellFromImageName(Sender.Name());
-    game_.DragColor = game_.Board()[CellIndex(cell.x, cell.y)];
-    if (game_.DragColor == kEmpty)
-        return;
-    cur->show();
-    cur->SetTag(1);
-    cur->move(Sender.Left(), Sender.Top());
-    cur->SetPicture(Sender.ShownPicture());
     game_.DragOffsetX = Sender.Left() - X;
     game_.DragOffsetY = Sender.Top() - Y;
-    SetCell(cell.x, cell.y, kEmpty);
 }
 
 void TForm2::a11MouseMove(toolkit::PictureControl &, Qt::KeyboardModifiers, int X, int Y)
 {
-    if (cur->Tag() != 1)
+    if (cur->Tag() != 1 || cursor_.Carrying())
         return;
     cur->move(game_.DragOffsetX + X, game_.DragOffsetY + Y);
 }
@@ -35,20 +29,49 @@ void TForm2::a11MouseMove(toolkit::PictureControl &, Qt::KeyboardModifiers, int 
 void TForm2::a11MouseUp(toolkit::PictureControl &Sender, Qt::MouseButton Button,
                         Qt::KeyboardModifiers, int X, int Y)
 {
-    if (Button != Qt::LeftButton || cur->Tag() != 1)
+    if (Button != Qt::LeftButton || cur->Tag() != 1 || cursor_.Carrying())
         return;
+    const Cell origin = CellFromImageName(Sender.Name());
+    DropBall(origin, DropCell(Sender.Left() + X, Sender.Top() + Y, origin));
+}
+
+// The one lift of a ball, by the mouse or by keys: the ball goes into cur over its
+// cell, and its cell empties. False when no game runs or the cell is empty.
+bool TForm2::LiftBall(Cell cell)
+{
+    if (game_.GameActive() == 0)
+        return false;
+    game_.DragColor = game_.Board()[CellIndex(cell.x, cell.y)];
+    if (game_.DragColor == kEmpty)
+        return false;
+    const toolkit::PictureControl &image = *a[ImageNumber(cell.x, cell.y)];
+    cur->show();
+    cur->SetTag(1);
+    cur->move(image.Left(), image.Top());
+    cur->SetPicture(image.ShownPicture());
+    SetCell(cell.x, cell.y, kEmpty);
+    TellLifted(cell);
+    return true;
+}
+
+// The one drop of a held ball, by the mouse or by keys. An occupied drop cell
+// sends the ball back to its origin; an empty one takes it, and the move counts
+// when that is another cell than the origin.
+void TForm2::DropBall(Cell origin, Cell drop)
+{
     cur->SetTag(0);
     cur->hide();
-    const Cell origin = CellFromImageName(Sender.Name());
-    const Cell drop = DropCell(Sender.Left() + X, Sender.Top() + Y, origin);
     const ColourCode there = game_.Board()[CellIndex(drop.x, drop.y)];
     if (there != kEmpty) {
         PaintCell(drop.x, drop.y, there);
         SetCell(origin.x, origin.y, game_.DragColor);
+        TellRefused(origin, drop);
         return;
     }
     SetCell(drop.x, drop.y, game_.DragColor);
-    if (CellImage(ImageNumber(drop.x, drop.y))->Name() == Sender.Name())
+    TellDropped(origin, drop);
+    if (CellImage(ImageNumber(drop.x, drop.y))->Name()
+        == CellImage(ImageNumber(origin.x, origin.y))->Name())
         return;
     CountMove();
 }
@@ -59,8 +82,9 @@ void TForm2::CountMove()
     if (game_.Bonus() != 0) {
         game_.SetBonus(std::uint8_t(game_.Bonus() - 1));
         game_.CountdownStep = 0;
+        TellBonusSpent();
         return;
     }
-    if (SpawnBalls(game_, *this) == SpawnOutcome::Completed)
+    if (SpawnAndTell() == SpawnOutcome::Completed)
         game_.CountdownStep = 0;
 }

@@ -14,4 +14,5 @@ void TForm2::FormShow()
     game_.SetBonus(0);
     game_.SetGameActive(1);
     T->SetEnabled(true);
+    ResetKeyboardCursor();
 }

@@ -8,7 +8,11 @@ switches accessibility on as a screen reader does, and reads the program through
 AT-SPI: the ten names and scores of the table, the score and bonus labels, the
 cells' colours (checked against the pixels on the screen, before and after a
 move made with the real pointer) and the countdown. It also checks that the
-windows' class is the desktop entry's StartupWMClass.
+windows' class is the desktop entry's StartupWMClass, that the board reads as one
+table of 8 by 8 cells, and plays a game with keys only: Tab through the buttons,
+the focus on the board's cells, and every kind of notification the game shows
+(a lift, a drop, a drop refused, new balls, a run, a bonus point spent, the last
+seconds of the countdown, the end of the game) reaching the bus.
 
 Usage: dbus-run-session -- desktop_integration.py KUGELIX_BINARY DESKTOP_FILE
 """
@@ -23,10 +27,10 @@ import unittest
 import warnings
 
 import pyatspi
-from gi.repository import Gio, GLib
 
-TIMEOUT_SECONDS = 20
-RECORDS_FILE = "4ts8h3.cdt"
+from desktop_session import (CELL_NAME, EMPTY, RECORDS_FILE, Desktop, KeyboardPlayer,
+                             descendants, enable_accessibility, extents, find_application, key,
+                             play_to_the_end, poll, pump_events, records_file_bytes)
 
 # Ranks 1 to 10; "&&" shows as one "&".
 TABLE = [("Анна", "950"), ("Борис", "820"), ("Вера", "700"), ("Глеб", "640"),
@@ -41,48 +45,7 @@ BALL_COLOURS = {
 }
 # The centre of a ball's bright spot, relative to its cell.
 SPOT = (23, 10)
-CELL_NAME = re.compile(r"^a([1-8])([1-8]): (\S+)$")
 COUNTDOWN_NAME = re.compile(r"^Осталось секунд: (\d+)$")
-
-
-def poll(probe, what):
-    """The first true value probe() returns within the time limit."""
-    deadline = time.monotonic() + TIMEOUT_SECONDS
-    while True:
-        value = probe()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise AssertionError("timed out waiting for " + what)
-        time.sleep(0.1)
-
-
-def descendants(accessible):
-    for child in accessible:
-        if child is None:
-            continue
-        yield child
-        yield from descendants(child)
-
-
-def extents(accessible):
-    return accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-
-
-def record_file_bytes():
-    lines = []
-    for name, score in TABLE:
-        lines += [name.replace("&", "&&"), score]
-    return "".join(line + "\r\n" for line in lines).encode("cp1251")
-
-
-def enable_accessibility():
-    """What a screen reader does when it starts: the toolkits then export their trees."""
-    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-    bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
-                  GLib.Variant("(ssv)", ("org.a11y.Status", "IsEnabled",
-                                         GLib.Variant("b", True))),
-                  None, Gio.DBusCallFlags.NONE, -1, None)
 
 
 class DesktopIntegrationTest(unittest.TestCase):
@@ -91,54 +54,19 @@ class DesktopIntegrationTest(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.processes = []
-        cls.addClassCleanup(cls.stop_all)
+        cls.desktop = Desktop()
+        cls.addClassCleanup(cls.desktop.stop)
         cls.folder = tempfile.TemporaryDirectory()
         cls.addClassCleanup(cls.folder.cleanup)
         runtime = tempfile.TemporaryDirectory()
         cls.addClassCleanup(runtime.cleanup)
         os.environ["XDG_RUNTIME_DIR"] = runtime.name
         with open(os.path.join(cls.folder.name, RECORDS_FILE), "wb") as records:
-            records.write(record_file_bytes())
-        cls.start_display()
+            records.write(records_file_bytes(TABLE))
+        cls.desktop.start_display()
         enable_accessibility()
-        cls.start([cls.binary], cwd=cls.folder.name)
-        cls.app = poll(cls.find_application, "Kugelix on the accessibility bus")
-
-    @classmethod
-    def stop_all(cls):
-        for process in reversed(cls.processes):
-            process.terminate()
-            process.wait(5)
-
-    @classmethod
-    def start(cls, command, **options):
-        process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                   **options)
-        cls.processes.append(process)
-        return process
-
-    @classmethod
-    def start_display(cls):
-        read_end, write_end = os.pipe()
-        cls.start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
-                   "-nolisten", "tcp", "-noreset"], pass_fds=[write_end],
-                  stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end) as display:
-            os.environ["DISPLAY"] = ":" + display.readline().strip()
-        # Tests elsewhere run on Qt's offscreen platform; this one needs the real one.
-        os.environ.pop("QT_QPA_PLATFORM", None)
-        cls.start(["openbox", "--sm-disable"], stderr=subprocess.DEVNULL)
-        poll(lambda: subprocess.run(["xdotool", "get_num_desktops"], capture_output=True)
-             .returncode == 0, "openbox")
-
-    @classmethod
-    def find_application(cls):
-        for app in pyatspi.Registry.getDesktop(0):
-            if app is not None and app.name == "Kugelix" and app.childCount > 0:
-                return app
-        return None
+        cls.desktop.start([cls.binary], cwd=cls.folder.name)
+        cls.app = poll(find_application, "Kugelix on the accessibility bus")
 
     def frames(self):
         return [child for child in self.app if child.getRole() == pyatspi.ROLE_FRAME]
@@ -190,7 +118,7 @@ class DesktopIntegrationTest(unittest.TestCase):
     def assert_cells_drawn_as_named(self, names, objects):
         pixel = self.screenshot()
         for key, colour in names.items():
-            if colour == "пусто":
+            if colour == EMPTY:
                 continue
             self.assertIn(colour, BALL_COLOURS, key)
             box = extents(objects[key])
@@ -228,7 +156,7 @@ class DesktopIntegrationTest(unittest.TestCase):
 
         names, objects = self.cells(board)
         self.assertEqual(len(names), 64)
-        balls = [key for key, colour in names.items() if colour != "пусто"]
+        balls = [key for key, colour in names.items() if colour != EMPTY]
         print("cells with balls:", {key: names[key] for key in balls})
         self.assertEqual(len(balls), 1)
         self.assert_cells_drawn_as_named(names, objects)
@@ -245,8 +173,8 @@ class DesktopIntegrationTest(unittest.TestCase):
         self.drag(objects[source], objects[target])
         moved = poll(lambda: (lambda n: n if n[target] == colour else None)(
             self.cells(board)[0]), "the ball's colour on " + target)
-        print("after the move:", {key: c for key, c in moved.items() if c != "пусто"})
-        self.assertEqual(sum(c != "пусто" for c in moved.values()), 2)
+        print("after the move:", {key: c for key, c in moved.items() if c != EMPTY})
+        self.assertEqual(sum(c != EMPTY for c in moved.values()), 2)
         self.assert_cells_drawn_as_named(moved, objects)
 
     def test_3_window_class_is_the_desktop_entrys(self):
@@ -259,6 +187,138 @@ class DesktopIntegrationTest(unittest.TestCase):
             prop = subprocess.run(["xprop", "-id", window, "WM_CLASS"], capture_output=True,
                                   text=True, check=True).stdout
             self.assertEqual(re.findall(r'"([^"]*)"', prop)[1], wm_class, prop)
+
+    def test_4_board_reads_as_one_table_of_cells(self):
+        board = poll(self.board_window, "the board window")
+        table = next(a for a in descendants(board) if a.getRole() == pyatspi.ROLE_TABLE)
+        grid = table.queryTable()
+        self.assertEqual((grid.nRows, grid.nColumns), (8, 8))
+        for row in range(8):
+            for column in range(8):
+                cell = grid.getAccessibleAt(row, column)
+                self.assertEqual(cell.getRole(), pyatspi.ROLE_TABLE_CELL)
+                match = CELL_NAME.match(cell.name)
+                self.assertEqual((int(match.group(1)), int(match.group(2))), (row + 1, column + 1))
+                index = grid.getIndexAt(row, column)
+                self.assertEqual((grid.getRowAtIndex(index), grid.getColumnAtIndex(index)),
+                                 (row, column))
+        self.assertEqual(len([a for a in descendants(board)
+                              if a.getRole() == pyatspi.ROLE_TABLE_CELL]), 64)
+        # The score and the bonus are labelled by their captions.
+        for caption in ["Ваш счет:", "Бонус"]:
+            label = next(a for a in self.labels(board) if a.name == caption)
+            targets = [relation.getTarget(0) for relation in label.getRelationSet()
+                       if relation.getRelationType() == pyatspi.RELATION_LABEL_FOR]
+            self.assertEqual([t.name for t in targets], [self.label_right_of(board, caption)])
+
+    def test_5_a_keyboard_game_and_what_it_tells_reach_the_bus(self):
+        heard = Heard()
+        self.addCleanup(heard.stop)
+        # The game of the tests before is closed; Return takes the name offered.
+        self.close_board()
+        main = poll(self.main_window, "the main window")
+        poll(lambda: main.getState().contains(pyatspi.STATE_ACTIVE), "the main window active")
+        time.sleep(0.5)
+        heard.forget()
+
+        # Tab goes from button to button; the last one starts three balls a move.
+        path = []
+        for _ in range(5):
+            key("Tab")
+            path.append(poll(heard.new_focus, "a focused button"))
+            if path[-1] == ("Очень сложная", pyatspi.ROLE_PUSH_BUTTON):
+                break
+        self.assertEqual(path[-1], ("Очень сложная", pyatspi.ROLE_PUSH_BUTTON), path)
+        self.assertTrue(all(role == pyatspi.ROLE_PUSH_BUTTON for _, role in path), path)
+
+        # The board takes the focus on its first cell, and the arrows move it.
+        key("space")
+        board = poll(self.board_window, "the board window")
+        self.assertEqual(board.name, "Kugelix: игра")
+        self.assertEqual(main.name, "Kugelix: уровни и рекорды")
+        focus = poll(lambda: heard.new_focus(CELL_NAME), "the first cell's focus")
+        self.assertTrue(focus[0].startswith("a11: "), focus)
+        self.assertEqual(focus[1], pyatspi.ROLE_TABLE_CELL)
+        key("Right")
+        self.assertTrue(poll(lambda: heard.new_focus(CELL_NAME), "a12")[0].startswith("a12: "))
+        key("Down")
+        self.assertTrue(poll(lambda: heard.new_focus(CELL_NAME), "a22")[0].startswith("a22: "))
+
+        player = KeyboardPlayer(board)
+        player.cursor = (1, 1)
+        play_to_the_end(player, heard.notices)
+        told = heard.notices()
+        print("told:", told.replace("\n", "\n      "))
+        for words in ["Взят шар", "Шар поставлен", "Клетка занята", "Новые шары",
+                      "Убран ряд из", "Потрачено очко бонуса", "Осталось секунд: 5",
+                      "Осталось секунд: 1", "Игра окончена. Ваш счет: "]:
+            self.assertIn(words, told)
+        self.close_board()
+
+    def test_6_records_read_as_ranks_after_the_buttons(self):
+        main = poll(self.main_window, "the main window")
+        group = next(a for a in descendants(main) if a.name == "Рекорды"
+                     and a.getRole() != pyatspi.ROLE_TABLE)
+        ranks = next(a for a in descendants(group) if a.getRole() == pyatspi.ROLE_TABLE)
+        self.assertEqual(ranks.name, "Рекорды")
+        grid = ranks.queryTable()
+        self.assertEqual((grid.nRows, grid.nColumns), (10, 1))
+        rows = [grid.getAccessibleAt(row, 0).name for row in range(10)]
+        # The game of the test before entered its score above a rank.
+        self.assertEqual(rows[0], "1. Анна 950")
+        self.assertTrue(all(re.match(r"^%d\. .+ \d+$" % (k + 1), row)
+                            for k, row in enumerate(rows)), rows)
+
+    def close_board(self):
+        subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Kugelix$",
+                        "windowactivate", "--sync", "%@"], capture_output=True)
+        board = self.board_window()
+        if board is None:
+            return
+        key("alt+F4")
+        poll(lambda: any(a.name == "Введите ваше имя" for a in descendants(self.app)),
+             "the name prompt")
+        key("Return")
+        poll(lambda: self.board_window() is None, "the board window to close")
+
+
+class Heard:
+    """The focus changes and the notifications shown, as they reach the bus."""
+
+    def __init__(self):
+        self.focused = []
+        self.shown = []
+        pyatspi.Registry.registerEventListener(self.hear, "object:state-changed:focused",
+                                               "object:state-changed:showing")
+
+    def stop(self):
+        pyatspi.Registry.deregisterEventListener(self.hear, "object:state-changed:focused",
+                                                 "object:state-changed:showing")
+
+    def hear(self, event):
+        if not event.detail1:
+            return
+        role = event.source.getRole()
+        if event.type.endswith("focused"):
+            self.focused.append((event.source.name, role))
+        elif role == pyatspi.ROLE_NOTIFICATION:
+            self.shown.append(event.source.name)
+
+    def forget(self):
+        pump_events()
+        self.focused.clear()
+
+    def new_focus(self, pattern=None):
+        """The next focus heard (whose name matches pattern), or None."""
+        while self.focused:
+            name, role = self.focused.pop(0)
+            if pattern is None or pattern.match(name):
+                return name, role
+        return None
+
+    def notices(self):
+        pump_events()
+        return "\n".join(self.shown)
 
 
 if __name__ == "__main__":

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/form.h"
 
+#include "toolkit/accessibility.h"
 #include "toolkit/error.h"
 #include "toolkit/font.h"
 #include "toolkit/input_query.h"
-#include "toolkit/label.h"
 #include "toolkit/palette.h"
 
-#include <QAccessibleWidget>
+#include <QAccessible>
 #include <QCloseEvent>
 #include <QShowEvent>
 
@@ -15,20 +15,6 @@
 
 namespace toolkit {
 namespace {
-
-// Forms and labels are plain QWidgets, which screen readers would take for
-// fillers: forms read as windows, labels as static text.
-QAccessibleInterface *ToolkitAccessible(const QString &className, QObject *object)
-{
-    if (!object->isWidgetType())
-        return nullptr;
-    auto *widget = static_cast<QWidget *>(object);
-    if (className == QLatin1String(Form::staticMetaObject.className()))
-        return new QAccessibleWidget(widget, QAccessible::Window);
-    if (className == QLatin1String(Label::staticMetaObject.className()))
-        return new QAccessibleWidget(widget, QAccessible::StaticText);
-    return nullptr;
-}
 
 // Qt's X11 backing store sends each repaint through shared memory and, before it
 // paints again where the last repaint may still be read, waits for the X server: a
@@ -103,6 +89,9 @@ void Form::ShowForm()
 {
     if (isHidden()) {
         show();
+        // The keyboard goes to the shown form, also where the window manager
+        // would leave it with the form it came from.
+        activateWindow();
         return;
     }
     if (isMinimized())

@@ -68,6 +68,12 @@ QString Label::ShownText() const
     return shown;
 }
 
+void Label::SetCaptionLabel(Label *caption)
+{
+    captionLabel_ = caption;
+    caption->captionFor_ = this;
+}
+
 void Label::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);

@@ -31,6 +31,12 @@ public:
     // The characters as drawn: the mnemonic prefixes removed.
     QString ShownText() const;
 
+    // The label that says what this one shows, such as "Ваш счет:" for the score:
+    // screen readers read this label as labelled by it.
+    void SetCaptionLabel(Label *caption);
+    Label *CaptionLabel() const { return captionLabel_; }
+    Label *CaptionFor() const { return captionFor_; }
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
@@ -40,6 +46,8 @@ private:
     QByteArray caption_;
     QString text_;
     Sizing sizing_;
+    Label *captionLabel_ = nullptr;
+    Label *captionFor_ = nullptr;
 };
 
 } // namespace toolkit

@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "board/announcements.h"
+
+#include "toolkit/text.h"
+
+#include <QStringList>
+
+namespace {
+
+QString CellText(Cell cell, ColourCode code)
+{
+    return CellAccessibleName(cell.x, cell.y, code);
+}
+
+} // namespace
+
+QString LiftedText(Cell cell, ColourCode code)
+{
+    return QString::fromUtf8("Взят шар %1").arg(CellText(cell, code));
+}
+
+QString DroppedText(Cell cell, ColourCode code, bool back)
+{
+    const char *what = back ? "Шар возвращен %1" : "Шар поставлен %1";
+    return QString::fromUtf8(what).arg(CellText(cell, code));
+}
+
+QString RefusedText(Cell drop, ColourCode there, Cell origin, ColourCode code)
+{
+    return QString::fromUtf8("Клетка занята %1. %2")
+            .arg(CellText(drop, there), DroppedText(origin, code, true));
+}
+
+QString NewBallsText(const BoardCells &before, const BoardCells &after)
+{
+    QStringList balls;
+    for (std::uint8_t y = 0; y < kBoardSide; ++y) {
+        for (std::uint8_t x = 0; x < kBoardSide; ++x) {
+            const int i = CellIndex(x, y);
+            if (before[i] == kEmpty && after[i] != kEmpty)
+                balls << CellText(Cell {x, y}, after[i]);
+        }
+    }
+    if (balls.isEmpty())
+        return QString();
+    const char *what = balls.size() == 1 ? "Новый шар %1" : "Новые шары: %1";
+    return QString::fromUtf8(what).arg(balls.join(QStringLiteral(", ")));
+}
+
+QString RunText(const Run &run)
+{
+    return QString::fromUtf8("Убран ряд из %1 шаров, очков: %2").arg(run.length).arg(run.Points());
+}
+
+QString BonusSpentText(std::uint8_t bonusLeft)
+{
+    return QString::fromUtf8("Потрачено очко бонуса, осталось: %1").arg(bonusLeft);
+}
+
+QString GameOverText(const QByteArray &score)
+{
+    return QString::fromUtf8("Игра окончена. Ваш счет: %1").arg(toolkit::FromCp1251(score));
+}

@@ -1,0 +1,219 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""A desktop of its own for the tests that read Kugelix as a screen reader does:
+an Xvfb server with openbox, accessibility switched on in the session bus that
+dbus-run-session gives the caller, and the program found on the AT-SPI bus."""
+
+import os
+import re
+import subprocess
+import time
+
+import pyatspi
+from gi.repository import Gio, GLib
+
+TIMEOUT_SECONDS = 20
+RECORDS_FILE = "4ts8h3.cdt"
+CELL_NAME = re.compile(r"^a([1-8])([1-8]): (\S+)$")
+EMPTY = "пусто"
+SETTLE_SECONDS = 0.6
+LIFT_PAUSE_SECONDS = 0.4
+KEY_DELAY_MS = 150
+
+
+def poll(probe, what, timeout=TIMEOUT_SECONDS):
+    """The first true value probe() returns within the time limit."""
+    deadline = time.monotonic() + timeout
+    while True:
+        pump_events()
+        value = probe()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError("timed out waiting for " + what)
+        time.sleep(0.1)
+
+
+def pump_events():
+    """Hands the accessibility events that have come to their listeners."""
+    context = GLib.MainContext.default()
+    while context.iteration(False):
+        pass
+
+
+def key(*names):
+    subprocess.run(["xdotool", "key", "--delay", str(KEY_DELAY_MS), *names], check=True)
+
+
+def descendants(accessible):
+    for child in accessible:
+        if child is None:
+            continue
+        yield child
+        yield from descendants(child)
+
+
+def extents(accessible):
+    return accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+
+
+def records_file_bytes(table):
+    """The records file of ranks 1 to 10 given as (name, score); "&" shows as typed."""
+    lines = []
+    for name, score in table:
+        lines += [name.replace("&", "&&"), score]
+    return "".join(line + "\r\n" for line in lines).encode("cp1251")
+
+
+def enable_accessibility():
+    """What a screen reader does when it starts: the toolkits then export their trees."""
+    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
+                  GLib.Variant("(ssv)", ("org.a11y.Status", "IsEnabled",
+                                         GLib.Variant("b", True))),
+                  None, Gio.DBusCallFlags.NONE, -1, None)
+
+
+def find_application(name="Kugelix"):
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.name == name and app.childCount > 0:
+            return app
+    return None
+
+
+class Desktop:
+    """The processes of one desktop, ended in reverse order by stop()."""
+
+    def __init__(self):
+        self.processes = []
+
+    def start(self, command, **options):
+        options.setdefault("stdout", subprocess.DEVNULL)
+        process = subprocess.Popen(command, stdin=subprocess.DEVNULL, **options)
+        self.processes.append(process)
+        return process
+
+    def start_display(self):
+        """Xvfb on a free display number it picks itself, and openbox on it."""
+        read_end, write_end = os.pipe()
+        self.start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
+                    "-nolisten", "tcp", "-noreset"], pass_fds=[write_end],
+                   stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as display:
+            os.environ["DISPLAY"] = ":" + display.readline().strip()
+        # Tests elsewhere run on Qt's offscreen platform; these need the real one.
+        os.environ.pop("QT_QPA_PLATFORM", None)
+        self.start(["openbox", "--sm-disable"], stderr=subprocess.DEVNULL)
+        poll(lambda: subprocess.run(["xdotool", "get_num_desktops"], capture_output=True)
+             .returncode == 0, "openbox")
+
+    def stop(self):
+        for process in reversed(self.processes):
+            process.terminate()
+            try:
+                process.wait(5)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+        self.processes = []
+
+
+class KeyboardPlayer:
+    """Plays on the board with keys only; reads the cells to choose its moves."""
+
+    def __init__(self, board):
+        self.board = board
+        self.cursor = (0, 0)
+        self.moves = 0
+        self.goal = None
+
+    def cells(self):
+        found = {}
+        for accessible in descendants(self.board):
+            match = CELL_NAME.match(accessible.name or "")
+            if match:
+                found[(int(match.group(2)) - 1, int(match.group(1)) - 1)] = match.group(3)
+        return found
+
+    def go(self, cell):
+        (x, y), (tx, ty) = self.cursor, cell
+        keys = (["Right"] * (tx - x) + ["Left"] * (x - tx) + ["Down"] * (ty - y)
+                + ["Up"] * (y - ty))
+        if keys:
+            key(*keys)
+        self.cursor = cell
+
+    def move(self, source, target):
+        self.go(source)
+        key("space")
+        # A player's pause, in which Orca says what was lifted.
+        time.sleep(LIFT_PAUSE_SECONDS)
+        self.go(target)
+        key("space")
+        self.moves += 1
+        time.sleep(SETTLE_SECONDS)
+
+    def goal_for(self, cells):
+        """Five cells in a row and a colour that has the balls to fill them."""
+        best = None
+        for colour in set(cells.values()) - {EMPTY}:
+            for y in range(8):
+                for x0 in range(4):
+                    window = [(x0 + i, y) for i in range(5)]
+                    if not self.feasible(cells, colour):
+                        continue
+                    rank = (sum(cells[c] == colour for c in window),
+                            -sum(cells[c] not in (EMPTY, colour) for c in window))
+                    if best is None or rank > best[0]:
+                        best = (rank, (colour, window))
+        return best[1] if best else None
+
+    @staticmethod
+    def feasible(cells, colour):
+        return sum(seen == colour for seen in cells.values()) >= 5
+
+    def next_move(self):
+        """Towards the goal of five of one colour in a row, or any move without one."""
+        cells = self.cells()
+        empty = [c for c, colour in cells.items() if colour == EMPTY]
+        if not (self.goal and self.feasible(cells, self.goal[0])):
+            self.goal = self.goal_for(cells)
+        if self.goal is None:
+            balls = sorted(c for c, colour in cells.items() if colour != EMPTY)
+            source = balls[self.moves % len(balls)]
+            return source, min(empty, key=lambda c: abs(c[0] - source[0]) + abs(c[1] - source[1]))
+        colour, window = self.goal
+        for cell in window:
+            if cells[cell] not in (EMPTY, colour):
+                return cell, next(c for c in empty if c not in window)
+        gap = next(c for c in window if cells[c] == EMPTY)
+        spare = [c for c, seen in cells.items() if seen == colour and c not in window]
+        return min(spare, key=lambda c: abs(c[0] - gap[0]) + abs(c[1] - gap[1])), gap
+
+    def play_move(self):
+        source, target = self.next_move()
+        self.move(source, target)
+
+    def free_cells(self):
+        return sum(colour == EMPTY for colour in self.cells().values())
+
+    def refused_move(self):
+        """A ball dropped on another ball: it goes back."""
+        balls = sorted(c for c, colour in self.cells().items() if colour != EMPTY)
+        self.move(balls[0], balls[1])
+
+
+def play_to_the_end(player, told, max_moves=80):
+    """A game of three balls a move, from a refused drop, through runs until one
+    is cleared and a move that spends its bonus point, the countdown left to run
+    out, to moves that fill the board until the game ends. told() is what the
+    game has told so far."""
+    player.refused_move()
+    while "Убран ряд" not in told() and player.free_cells() >= 3 and player.moves < max_moves // 2:
+        player.play_move()
+    player.play_move()
+    poll(lambda: "Осталось секунд: 1" in told(), "the countdown's end", 25)
+    time.sleep(1.5)
+    while player.free_cells() >= 3 and player.moves < max_moves:
+        player.play_move()
+    poll(lambda: "Игра окончена" in told(), "the end of the game", 5)

@@ -1,0 +1,299 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What a screen reader reads of the board window and what it is told: the board
+// as one table of 8 by 8 cells, the cursor's cell as the focus, and each event of
+// the game as a notification shown anew with its words; with no screen reader,
+// nothing of it is made.
+
+#include "app/Unit1.h"
+#include "board/Unit2.h"
+#include "board/countdown.h"
+#include "board_fixture.h"
+#include "window_fixture.h"
+
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QtTest>
+
+namespace {
+
+// The words of the notification each time it is shown.
+class ShownNames : public QObject
+{
+public:
+    explicit ShownNames(const toolkit::Announcer &announcer)
+    {
+        for (toolkit::Notice *notice : announcer.Notices())
+            notice->installEventFilter(this);
+    }
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            names << static_cast<QWidget *>(object)->accessibleName();
+        return false;
+    }
+    QStringList names;
+};
+
+} // namespace
+
+class ScreenReaderTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void theBoardIsOneTableOfCells();
+    void theCursorsCellHasTheFocus();
+    void announcements_data();
+    void announcements();
+    void theLastSecondsAreTold();
+    void sameWordsAreToldAgain();
+    void nothingIsToldWithoutAScreenReader();
+    void theWindowsHaveNamesOfTheirOwn();
+    void theScoreAndTheBonusAreLabelledByTheirCaptions_data();
+    void theScoreAndTheBonusAreLabelledByTheirCaptions();
+    void theRecordsReadAsTenRanksAfterTheButtons();
+
+private:
+    void Keys(const QString &words);
+    QStringList Spoken() const { return shown_->names; }
+
+    std::unique_ptr<BoardWindow> board_;
+    TForm2 *form_ = nullptr;
+    std::unique_ptr<ShownNames> shown_;
+};
+
+void ScreenReaderTest::init()
+{
+    board_ = std::make_unique<BoardWindow>();
+    form_ = &board_->form;
+    form_->Announcements().ListenForTesting();
+    ScriptedRandom({0, 0, 0}).Install(board_->game);
+    form_->show();
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_));
+    form_->SetCell(0, 0, kEmpty);
+    form_->SetCell(2, 3, 2);
+    form_->SetCell(4, 4, 3);
+    form_->Announcements().Speak();
+    shown_ = std::make_unique<ShownNames>(form_->Announcements());
+}
+
+void ScreenReaderTest::cleanup()
+{
+    shown_.reset();
+    board_.reset();
+}
+
+void ScreenReaderTest::Keys(const QString &words)
+{
+    static const QHash<QString, Qt::Key> kKeys = {
+            {QStringLiteral("R"), Qt::Key_Right},
+            {QStringLiteral("D"), Qt::Key_Down},
+            {QStringLiteral("Space"), Qt::Key_Space},
+    };
+    for (const QString &word : words.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        QTest::keyClick(form_->windowHandle(), kKeys.value(word));
+}
+
+void ScreenReaderTest::theBoardIsOneTableOfCells()
+{
+    QAccessibleInterface *table =
+            QAccessible::queryAccessibleInterface(form_->a[0]->parentWidget());
+    QVERIFY(table);
+    QCOMPARE(table->role(), QAccessible::Table);
+    QCOMPARE(table->childCount(), kCellCount);
+    QAccessibleTableInterface *grid = table->tableInterface();
+    QVERIFY(grid);
+    QCOMPARE(grid->rowCount(), kBoardSide);
+    QCOMPARE(grid->columnCount(), kBoardSide);
+    for (int row = 0; row < kBoardSide; ++row) {
+        for (int column = 0; column < kBoardSide; ++column) {
+            QAccessibleInterface *cell = grid->cellAt(row, column);
+            QVERIFY(cell);
+            QCOMPARE(cell->role(), QAccessible::Cell);
+            QCOMPARE(cell->text(QAccessible::Name),
+                     form_->a[ImageNumber(column, row)]->accessibleName());
+            QCOMPARE(cell->tableCellInterface()->rowIndex(), row);
+            QCOMPARE(cell->tableCellInterface()->columnIndex(), column);
+            QVERIFY(cell->state().focusable);
+            QCOMPARE(cell->parent()->object(), table->object());
+        }
+    }
+    QCOMPARE(grid->cellAt(3, 2)->text(QAccessible::Name), QString::fromUtf8("a43: желтый"));
+}
+
+void ScreenReaderTest::theCursorsCellHasTheFocus()
+{
+    Keys(QStringLiteral("R D"));
+    QAccessibleInterface *cell = QAccessible::queryAccessibleInterface(form_->a[ImageNumber(1, 1)]);
+    QVERIFY(cell->state().focused);
+    QCOMPARE(cell->text(QAccessible::Name), QString::fromUtf8("a22: пусто"));
+    QCOMPARE(QApplication::focusWidget(), form_->a[ImageNumber(1, 1)]);
+}
+
+void ScreenReaderTest::announcements_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<int>("bonus");
+    QTest::addColumn<QString>("told");
+
+    QTest::newRow("a lift") << "R R D D D Space" << 0 << "Взят шар a43: желтый";
+    QTest::newRow("a drop with its new ball")
+            << "R R D D D Space R R R Space" << 0
+            << "Взят шар a43: желтый. Шар поставлен a46: желтый. Новый шар a88: красный";
+    QTest::newRow("a drop refused")
+            << "R R D D D Space R R D Space" << 0
+            << "Взят шар a43: желтый. Клетка занята a55: зеленый. Шар возвращен a43: желтый";
+    QTest::newRow("a bonus point spent")
+            << "R R D D D Space D Space" << 3
+            << "Взят шар a43: желтый. Шар поставлен a53: желтый. Потрачено очко бонуса, "
+               "осталось: 2";
+}
+
+void ScreenReaderTest::announcements()
+{
+    QFETCH(QString, keys);
+    QFETCH(int, bonus);
+    QFETCH(QString, told);
+    ScriptedRandom({7, 7, 0}).Install(board_->game);
+    board_->game.SetBonus(std::uint8_t(bonus));
+
+    Keys(keys);
+    QCOMPARE(Spoken(), QStringList());
+    form_->Announcements().Speak();
+    QCOMPARE(Spoken(), QStringList {told});
+    QCOMPARE(form_->Announcements().Gathered(), QString());
+}
+
+void ScreenReaderTest::theLastSecondsAreTold()
+{
+    QStringList told;
+    board_->game.CountdownStep = 0;
+    for (int tick = 0; tick < kCountdownDots + 1; ++tick) {
+        form_->TTimer();
+        told << form_->Announcements().Gathered();
+        form_->Announcements().Speak();
+    }
+    told.removeAll(QString());
+    QCOMPARE(told.mid(0, 5),
+             (QStringList {QString::fromUtf8("Осталось секунд: 5"),
+                           QString::fromUtf8("Осталось секунд: 4"),
+                           QString::fromUtf8("Осталось секунд: 3"),
+                           QString::fromUtf8("Осталось секунд: 2"),
+                           QString::fromUtf8("Осталось секунд: 1")}));
+    QCOMPARE(told.size(), 6);
+    QVERIFY(told[5].startsWith(QString::fromUtf8("Новый шар a11: ")));
+}
+
+// A run cleared, and the end of the game, come from the judgement; the same words
+// twice are shown, and so spoken, twice.
+void ScreenReaderTest::sameWordsAreToldAgain()
+{
+    board_->Load({"11111...", "........", "........", "........", "........", "........",
+                  "........", "........"});
+    board_->game.SetGameActive(1);
+    form_->Timer1Timer();
+    form_->Announcements().Speak();
+    board_->Load({"11111...", "........", "........", "........", "........", "........",
+                  "........", "........"});
+    form_->Timer1Timer();
+    form_->Announcements().Speak();
+    const QString run = QString::fromUtf8("Убран ряд из 5 шаров, очков: 1");
+    QCOMPARE(Spoken(), (QStringList {run, run}));
+
+    // Full, with no two neighbours of one colour.
+    board_->Load({"12345612", "34561234", "56123456", "12345612", "34561234", "56123456",
+                  "12345612", "34561234"});
+    form_->Timer1Timer();
+    form_->Announcements().Speak();
+    QCOMPARE(Spoken().last(), QString::fromUtf8("Игра окончена. Ваш счет: 2"));
+}
+
+// A board window of its own, which no screen reader listens to.
+void ScreenReaderTest::nothingIsToldWithoutAScreenReader()
+{
+    BoardWindow unheard;
+    QVERIFY(!unheard.form.Announcements().Listening());
+    ScriptedRandom({7, 7, 0}).Install(unheard.game);
+    unheard.form.show();
+    unheard.Load({"11111...", "2.......", "........", "........", "........", "........",
+                  "........", "........"});
+    unheard.game.SetGameActive(1);
+    QTest::mouseClick(unheard.form.windowHandle(), Qt::LeftButton, {}, QPoint(17, 52));
+    QTest::keyClick(unheard.form.windowHandle(), Qt::Key_Space);
+    unheard.form.Timer1Timer();
+    unheard.game.CountdownStep = 30;
+    unheard.form.TTimer();
+    QCOMPARE(unheard.At(0, 0), kEmpty);
+    QCOMPARE(unheard.form.Announcements().Gathered(), QString());
+}
+
+void ScreenReaderTest::theWindowsHaveNamesOfTheirOwn()
+{
+    QCOMPARE(form_->windowTitle(), QStringLiteral("Kugelix"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(form_)->text(QAccessible::Name),
+             QString::fromUtf8("Kugelix: игра"));
+}
+
+void ScreenReaderTest::theScoreAndTheBonusAreLabelledByTheirCaptions_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("score") << "score"
+                           << "Label1";
+    QTest::newRow("bonus") << "dop_"
+                           << "Label2";
+}
+
+void ScreenReaderTest::theScoreAndTheBonusAreLabelledByTheirCaptions()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, caption);
+    QAccessibleInterface *shown =
+            QAccessible::queryAccessibleInterface(form_->findChild<QWidget *>(value));
+    QAccessibleInterface *label =
+            QAccessible::queryAccessibleInterface(form_->findChild<QWidget *>(caption));
+    // Each pair names what the other object is: the caption is the value's label.
+    const auto labels = shown->relations(QAccessible::Label);
+    QCOMPARE(labels.size(), 1);
+    QCOMPARE(labels[0].first->object(), label->object());
+    const auto labelled = label->relations(QAccessible::Labelled);
+    QCOMPARE(labelled.size(), 1);
+    QCOMPARE(labelled[0].first->object(), shown->object());
+}
+
+void ScreenReaderTest::theRecordsReadAsTenRanksAfterTheButtons()
+{
+    const Folder folder(kDefaultRecordsFile);
+    GameState game;
+    TForm1 form1(game);
+    QCOMPARE(QAccessible::queryAccessibleInterface(&form1)->text(QAccessible::Name),
+             QString::fromUtf8("Kugelix: уровни и рекорды"));
+    form1.Records().names[1]->SetCaption("&&Z");
+
+    auto *ranks = form1.findChild<toolkit::Grid *>(QStringLiteral("Ranks"));
+    QVERIFY(ranks);
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(ranks);
+    QCOMPARE(table->text(QAccessible::Name), QString::fromUtf8("Рекорды"));
+    QCOMPARE(table->tableInterface()->rowCount(), 10);
+    QCOMPARE(table->tableInterface()->columnCount(), 1);
+    QCOMPARE(table->tableInterface()->cellAt(0, 0)->text(QAccessible::Name),
+             QStringLiteral("1. ??? 160"));
+    QCOMPARE(table->tableInterface()->cellAt(1, 0)->text(QAccessible::Name),
+             QStringLiteral("2. &Z 80"));
+    QCOMPARE(table->tableInterface()->cellAt(9, 0)->text(QAccessible::Name),
+             QStringLiteral("10. ??? 0"));
+
+    form1.show();
+    form1.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form1));
+    form1.findChild<QWidget *>(QStringLiteral("Button5"))->setFocus();
+    QTest::keyClick(form1.windowHandle(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), ranks->CellAt(0, 0));
+    QTest::keyClick(form1.windowHandle(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), ranks->CellAt(1, 0));
+}
+
+KUGELIX_TEST_MAIN(ScreenReaderTest)
+#include "tst_screen_reader.moc"

@@ -1,0 +1,152 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "toolkit/accessibility.h"
+
+#include "toolkit/announcer.h"
+#include "toolkit/form.h"
+#include "toolkit/grid.h"
+#include "toolkit/label.h"
+
+#include <QAccessibleWidget>
+
+namespace toolkit {
+namespace {
+
+// A label reads as static text, labelled by its caption label, if any.
+class LabelAccessible : public QAccessibleWidget
+{
+public:
+    explicit LabelAccessible(Label *label)
+        : QAccessibleWidget(label, QAccessible::StaticText)
+    { }
+
+    QList<QPair<QAccessibleInterface *, QAccessible::Relation>> relations(
+            QAccessible::Relation match) const override
+    {
+        auto related = QAccessibleWidget::relations(match);
+        const auto *label = static_cast<const Label *>(widget());
+        // Qt's pairs name what the other object is to this one.
+        if ((match & QAccessible::Label) && label->CaptionLabel())
+            related.append({QAccessible::queryAccessibleInterface(label->CaptionLabel()),
+                            QAccessible::Label});
+        if ((match & QAccessible::Labelled) && label->CaptionFor())
+            related.append({QAccessible::queryAccessibleInterface(label->CaptionFor()),
+                            QAccessible::Labelled});
+        return related;
+    }
+};
+
+class GridAccessible : public QAccessibleWidget, public QAccessibleTableInterface
+{
+public:
+    explicit GridAccessible(Grid *grid)
+        : QAccessibleWidget(grid, QAccessible::Table)
+    { }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TableInterface)
+            return static_cast<QAccessibleTableInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QAccessibleInterface *caption() const override { return nullptr; }
+    QAccessibleInterface *summary() const override { return nullptr; }
+    QAccessibleInterface *cellAt(int row, int column) const override
+    {
+        QWidget *cell = grid()->CellAt(row, column);
+        return cell ? QAccessible::queryAccessibleInterface(cell) : nullptr;
+    }
+    int selectedCellCount() const override { return 0; }
+    QList<QAccessibleInterface *> selectedCells() const override { return {}; }
+    QString columnDescription(int) const override { return QString(); }
+    QString rowDescription(int) const override { return QString(); }
+    int selectedColumnCount() const override { return 0; }
+    int selectedRowCount() const override { return 0; }
+    int columnCount() const override { return grid()->Columns(); }
+    int rowCount() const override { return grid()->Rows(); }
+    QList<int> selectedColumns() const override { return {}; }
+    QList<int> selectedRows() const override { return {}; }
+    bool isColumnSelected(int) const override { return false; }
+    bool isRowSelected(int) const override { return false; }
+    bool selectRow(int) override { return false; }
+    bool selectColumn(int) override { return false; }
+    bool unselectRow(int) override { return false; }
+    bool unselectColumn(int) override { return false; }
+    void modelChange(QAccessibleTableModelChangeEvent *) override { }
+
+private:
+    Grid *grid() const { return static_cast<Grid *>(widget()); }
+};
+
+// A cell reads as focusable, as screen readers speak a focused cell only then.
+class GridCellAccessible : public QAccessibleWidget, public QAccessibleTableCellInterface
+{
+public:
+    explicit GridCellAccessible(QWidget *cell)
+        : QAccessibleWidget(cell, QAccessible::Cell)
+    { }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TableCellInterface)
+            return static_cast<QAccessibleTableCellInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.focusable = true;
+        return state;
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        const auto *readOut = qobject_cast<const ReadOut *>(object());
+        if (t == QAccessible::Name && readOut && readOut->Text)
+            return readOut->Text();
+        return QAccessibleWidget::text(t);
+    }
+
+    bool isSelected() const override { return false; }
+    QList<QAccessibleInterface *> columnHeaderCells() const override { return {}; }
+    QList<QAccessibleInterface *> rowHeaderCells() const override { return {}; }
+    int columnIndex() const override { return grid()->IndexOf(widget()) % grid()->Columns(); }
+    int rowIndex() const override { return grid()->IndexOf(widget()) / grid()->Columns(); }
+    int columnExtent() const override { return 1; }
+    int rowExtent() const override { return 1; }
+    QAccessibleInterface *table() const override
+    {
+        return QAccessible::queryAccessibleInterface(grid());
+    }
+
+private:
+    Grid *grid() const { return static_cast<Grid *>(widget()->parentWidget()); }
+};
+
+} // namespace
+
+// The toolkit's controls are plain QWidgets, which screen readers would take for
+// fillers: forms read as windows, labels as static text, a grid as a table of
+// its cells, and the announcer's notices as notifications.
+QAccessibleInterface *ToolkitAccessible(const QString &className, QObject *object)
+{
+    if (!object->isWidgetType())
+        return nullptr;
+    auto *widget = static_cast<QWidget *>(object);
+    // Asked once a widget, under its most derived class name.
+    const bool mostDerived = className == QLatin1String(object->metaObject()->className());
+    if (mostDerived && qobject_cast<Grid *>(widget->parentWidget()))
+        return new GridCellAccessible(widget);
+    if (className == QLatin1String(Form::staticMetaObject.className()))
+        return new QAccessibleWidget(widget, QAccessible::Window);
+    if (className == QLatin1String(Label::staticMetaObject.className()))
+        return new LabelAccessible(static_cast<Label *>(widget));
+    if (className == QLatin1String(Grid::staticMetaObject.className()))
+        return new GridAccessible(static_cast<Grid *>(widget));
+    if (className == QLatin1String(Notice::staticMetaObject.className()))
+        return new QAccessibleWidget(widget, QAccessible::Notification);
+    return nullptr;
+}
+
+} // namespace toolkit
