@@ -23,8 +23,15 @@ BENCH_PACKAGES := libbenchmark-dev valgrind
 ROBUST_PACKAGES := clang libclang-rt-14-dev
 PACKAGE_PACKAGES := dpkg-dev file
 PACKAGE_TEST_PACKAGES := lintian debootstrap
+# The Windows build: the MinGW-w64 cross compilers, dpkg-dev for apt-get source
+# of Debian's Qt, Ninja, NSIS and zip for the installer and the portable archive;
+# its tests run under Wine (with Wine's own fonts) in Xvfb with openbox.
+WINDOWS_PACKAGES := $(GAME_PACKAGES) g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
+            dpkg-dev ninja-build nsis zip unzip wine64 fonts-wine xvfb xauth openbox xdotool \
+            x11-utils imagemagick
 
-.PHONY: all deps build run test assets bench fuzz check-robust install package package-test clean
+.PHONY: all deps build run test assets bench fuzz check-robust install package package-test clean \
+        windows-qt windows test-windows
 
 all: build
 
@@ -93,6 +100,13 @@ package:
 package-test: package
 	@./tools/install-deps.sh $(PACKAGE_TEST_PACKAGES)
 	JOBS=$(JOBS) ./packaging/test-package.sh $(PACKAGE_DIR) $(PACKAGE_CMAKE_ARGS)
+
+# Windows: a static Qt built once per machine from Debian's source (kept outside
+# the checkout, see tools/windows/build-qt.sh), then the program, its installer
+# and a portable zip in build-windows/.
+windows-qt:
+	@./tools/install-deps.sh $(WINDOWS_PACKAGES)
+	./tools/windows/build-qt.sh >/dev/null
 
 clean:
 	rm -rf $(BUILD_DIR) $(PACKAGE_DIR) $(PACKAGE_DIR)-again build-bench build-fuzz build-sanitize
