@@ -104,9 +104,26 @@ package-test: package
 # Windows: a static Qt built once per machine from Debian's source (kept outside
 # the checkout, see tools/windows/build-qt.sh), then the program, its installer
 # and a portable zip in build-windows/.
+WINDOWS_BUILD_DIR ?= build-windows
+
 windows-qt:
 	@./tools/install-deps.sh $(WINDOWS_PACKAGES)
 	./tools/windows/build-qt.sh >/dev/null
 
+windows: windows-qt
+	@qt=$$(./tools/windows/build-qt.sh) && \
+	cmake -S . -B $(WINDOWS_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=$$qt/lib/cmake/Qt6/qt.toolchain.cmake \
+	  -DQT_CHAINLOAD_TOOLCHAIN_FILE=$(CURDIR)/tools/windows/mingw-toolchain.cmake \
+	  -DKUGELIX_WERROR=$(WERROR) -DBUILD_TESTING=ON >/dev/null
+	cmake --build $(WINDOWS_BUILD_DIR) --parallel $(JOBS) --target kugelix windows_packages
+
+# Every suite that is not about Linux itself, under Wine, offscreen and on Qt's
+# windows platform; and the installer, run silently.
+test-windows: windows
+	cmake --build $(WINDOWS_BUILD_DIR) --parallel $(JOBS)
+	./tools/windows/test-windows.sh $(WINDOWS_BUILD_DIR) --parallel $(JOBS)
+
 clean:
-	rm -rf $(BUILD_DIR) $(PACKAGE_DIR) $(PACKAGE_DIR)-again build-bench build-fuzz build-sanitize
+	rm -rf $(BUILD_DIR) $(PACKAGE_DIR) $(PACKAGE_DIR)-again build-bench build-fuzz build-sanitize \
+	  $(WINDOWS_BUILD_DIR)

@@ -29,6 +29,7 @@ QT_FLAGS="-DCMAKE_BUILD_TYPE=Release
 -DQT_HOST_PATH=/usr
 -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
 -DFEATURE_opengl=OFF
+-DFEATURE_dynamicgl=OFF
 -DFEATURE_vulkan=OFF
 -DFEATURE_sql=OFF
 -DFEATURE_network=OFF
