@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Unit1.h"
 
-#include "app/records_file.h"
+#include "app/records_format.h"
 #include "board/Unit2.h"
 #include "toolkit/error.h"
 #include "toolkit/push_button.h"
@@ -43,6 +43,7 @@ TForm1::TForm1(GameState &game)
     : toolkit::Form(QStringLiteral("Form1"), QStringLiteral("Kugelix"), QPoint(192, 114),
                     QSize(273, 177))
     , game_(game)
+    , store_(QString::fromLatin1(kRecordsFileName))
 {
     SetMainForm(true);
     CreateButtons();
@@ -88,28 +89,18 @@ void TForm1::StartLevel(int level)
     form2_->ShowForm();
 }
 
-// A file that is there but could not be read is kept by the save, so that a read
-// error never costs the real records.
+// A load that fails part-way shows the entries read before the error.
 void TForm1::FormCreate()
 {
-    try {
-        LoadRecords(kRecordsFileName, [this](int index, const QByteArray &line) {
-            auto &labels = index % 2 == 0 ? records_.names : records_.scores;
-            labels[index / 2]->SetCaption(line);
-        });
-    } catch (...) {
-        oldFile_ = SomethingAt(kRecordsFileName) ? OldFile::KeepAsBackup : OldFile::Replace;
-        throw;
-    }
+    RecordsTable table = ReadRecordLabels(records_);
+    const std::optional<toolkit::Error> failure = store_.Load(table);
+    ShowInRecordLabels(records_, table);
+    if (failure)
+        throw *failure;
     game_.PlayerName = toolkit::ToCp1251(QString::fromUtf8("Игрок"));
 }
 
 void TForm1::FormClose()
 {
-    RecordEntries entries;
-    for (int k = 0; k < kRanks; ++k) {
-        entries[2 * k] = records_.names[k]->Caption();
-        entries[2 * k + 1] = records_.scores[k]->Caption();
-    }
-    SaveRecords(kRecordsFileName, entries, oldFile_);
+    store_.Save(ReadRecordLabels(records_));
 }

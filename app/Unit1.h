@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/records_file.h"
+#include "app/records_store.h"
 #include "board/game_state.h"
-#include "board/records_table.h"
+#include "board/record_labels.h"
 #include "toolkit/form.h"
 #include "toolkit/group_box.h"
 
@@ -43,5 +43,5 @@ private:
     GameState &game_;
     RecordLabels records_;
     TForm2 *form2_ = nullptr;
-    OldFile oldFile_ = OldFile::Replace;
+    RecordsStore store_;
 };

@@ -6,8 +6,6 @@
 
 #include <QIcon>
 
-#include <csignal>
-
 static void LoadAppResources()
 {
     Q_INIT_RESOURCE(assets);
@@ -15,10 +13,7 @@ static void LoadAppResources()
 
 int main(int argc, char *argv[])
 {
-    EndGuard::BlockEndSignals();
-    // A write past a file-size limit then fails with an error the save reports,
-    // instead of killing the program with the table unsaved.
-    std::signal(SIGXFSZ, SIG_IGN);
+    EndGuard::PrepareProcess();
     toolkit::Application application(argc, argv, QStringLiteral("Kugelix"));
     LoadAppResources();
     // The Wayland app id: the desktop entry's name, so a task bar finds its entry and icon.

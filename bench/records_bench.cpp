@@ -4,7 +4,7 @@
 // load takes. Prints one "name: value unit" line a figure, the median of several runs.
 
 #include "app/Unit1.h"
-#include "app/records_file.h"
+#include "app/records_format.h"
 #include "toolkit/error.h"
 #include "toolkit/form.h"
 #include "toolkit/text.h"
@@ -73,10 +73,11 @@ void LargestFile()
 {
     QTemporaryDir folder;
     QDir::setCurrent(folder.path());
-    RecordEntries entries;
-    entries[0] = entries[1] = QByteArray((kMaxRecordsFileSize - 2 * kRecordEntries) / 2, '\0');
+    RecordsTable table;
+    table.names[0] = table.scores[0] =
+            QByteArray((kMaxRecordsFileSize - 2 * kRecordEntries) / 2, '\0');
     QFile file(QString::fromLatin1(kRecordsFileName));
-    if (!file.open(QIODevice::WriteOnly) || file.write(SerializeRecords(entries)) < 0)
+    if (!file.open(QIODevice::WriteOnly) || file.write(SerializeRecords(table)) < 0)
         return;
     file.close();
     const double load = MedianMilliseconds([] {

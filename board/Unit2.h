@@ -3,7 +3,7 @@
 
 #include "board/game_state.h"
 #include "board/placement.h"
-#include "board/records_table.h"
+#include "board/record_labels.h"
 #include "toolkit/form.h"
 #include "toolkit/label.h"
 #include "toolkit/picture.h"

@@ -33,21 +33,3 @@ void EnterRecord(RecordsTable &table, int rank, const QByteArray &scoreText, con
     table.scores[index] = scoreText;
     table.names[index] = name;
 }
-
-RecordsTable ReadRecordLabels(const RecordLabels &labels)
-{
-    RecordsTable table;
-    for (int k = 0; k < kRanks; ++k) {
-        table.names[k] = labels.names[k]->Caption();
-        table.scores[k] = labels.scores[k]->Caption();
-    }
-    return table;
-}
-
-void ShowInRecordLabels(const RecordLabels &labels, const RecordsTable &table)
-{
-    for (int k = 0; k < kRanks; ++k) {
-        labels.names[k]->SetCaption(table.names[k]);
-        labels.scores[k]->SetCaption(table.scores[k]);
-    }
-}

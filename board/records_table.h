@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "toolkit/label.h"
-
 #include <QByteArray>
 
 #include <array>
 #include <cstdint>
 
 constexpr int kRanks = 10;
+// The records file holds the table as twenty entries: name and score of each rank.
+constexpr int kRecordEntries = 2 * kRanks;
 
 // The records table as texts: rank k is names[k - 1] and scores[k - 1]. A score text
 // is meant to be a decimal integer, but holds whatever the records file held.
@@ -16,6 +16,14 @@ struct RecordsTable
 {
     std::array<QByteArray, kRanks> names;
     std::array<QByteArray, kRanks> scores;
+
+    // Entry index (0 to 19) in the records file's order: rank 1's name, rank 1's
+    // score, rank 2's name, and so on.
+    QByteArray &Entry(int index) { return (index % 2 == 0 ? names : scores)[index / 2]; }
+    const QByteArray &Entry(int index) const
+    {
+        return (index % 2 == 0 ? names : scores)[index / 2];
+    }
 
     bool operator==(const RecordsTable &other) const
     {
@@ -34,13 +42,3 @@ int EntryRank(std::int64_t result, std::int64_t rank1Score, const RecordsTable &
 // Puts the result at rank, moving that rank and those below it down by one; the old
 // rank 10 drops out. The score text is copied as it stands, not re-formatted.
 void EnterRecord(RecordsTable &table, int rank, const QByteArray &scoreText, const QByteArray &name);
-
-// The main window's twenty record labels, whose texts are the table's only storage.
-struct RecordLabels
-{
-    std::array<toolkit::Label *, kRanks> names {};
-    std::array<toolkit::Label *, kRanks> scores {};
-};
-
-RecordsTable ReadRecordLabels(const RecordLabels &labels);
-void ShowInRecordLabels(const RecordLabels &labels, const RecordsTable &table);

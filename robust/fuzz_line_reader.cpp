@@ -2,7 +2,7 @@
 // Feeds arbitrary bytes to the records file's line reader, once as a file read
 // delivers them and once in small pieces, and checks every line it returns.
 
-#include "app/records_file.h"
+#include "app/records_format.h"
 
 #include <QByteArrayList>
 

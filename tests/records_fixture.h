@@ -4,7 +4,7 @@
 // The records table as the tests expect it, written out here once rather than
 // taken from the program, so that a wrong default in the program fails them.
 
-#include "app/records_file.h"
+#include "app/records_format.h"
 #include "board/records_table.h"
 
 #include <QByteArray>
@@ -20,23 +20,31 @@ inline const QByteArray kDefaultRecordsFile =
         "???\r\n160\r\n???\r\n80\r\n???\r\n40\r\n???\r\n20\r\n???\r\n10\r\n"
         "???\r\n5\r\n???\r\n0\r\n???\r\n0\r\n???\r\n0\r\n???\r\n0\r\n";
 
-// The default table as the file's twenty entries, name and score of each rank.
-inline RecordEntries DefaultEntries()
+// The default table, rank by rank.
+inline RecordsTable DefaultTable()
 {
-    RecordEntries entries;
+    RecordsTable table;
     for (int k = 0; k < kRanks; ++k) {
-        entries[2 * k] = "???";
-        entries[2 * k + 1] = kDefaultScores[k];
+        table.names[k] = "???";
+        table.scores[k] = kDefaultScores[k];
     }
-    return entries;
+    return table;
 }
 
-inline RecordEntries EntriesOf(const RecordsTable &table)
+// The table whose file holds entries in turn; entries past the list are empty.
+inline RecordsTable TableOfEntries(const QByteArrayList &entries)
 {
-    RecordEntries entries;
-    for (int k = 0; k < kRanks; ++k) {
-        entries[2 * k] = table.names[k];
-        entries[2 * k + 1] = table.scores[k];
-    }
+    RecordsTable table;
+    for (int index = 0; index < kRecordEntries && index < entries.size(); ++index)
+        table.Entry(index) = entries[index];
+    return table;
+}
+
+// The twenty entries of the table in the file's order.
+inline QByteArrayList EntriesOf(const RecordsTable &table)
+{
+    QByteArrayList entries;
+    for (int index = 0; index < kRecordEntries; ++index)
+        entries << table.Entry(index);
     return entries;
 }

@@ -110,7 +110,7 @@ void EndGuardTest::aForcedExitSavesWhileTheGuardLives()
 
 int main(int argc, char *argv[])
 {
-    EndGuard::BlockEndSignals();
+    EndGuard::PrepareProcess();
     toolkit::Application application(argc, argv, QStringLiteral("Kugelix"));
     EndGuardTest test;
     return QTest::qExec(&test, argc, argv);

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/records_file.h"
+#include "app/records_format.h"
+#include "app/records_store_posix.h"
 
 #include "pipe_io.h"
+#include "records_fixture.h"
 #include "seed.h"
 #include "toolkit/error.h"
 
@@ -43,22 +45,22 @@ int KillCount()
 }
 
 // Twenty lines of 2000 bytes, line i filled with fill + i.
-RecordEntries LargeTable(char fill)
+RecordsTable LargeTable(char fill)
 {
-    RecordEntries entries;
+    QByteArrayList entries;
     for (int i = 0; i < kRecordEntries; ++i)
-        entries[i] = QByteArray(kLargeLineLength, char(fill + i));
-    return entries;
+        entries << QByteArray(kLargeLineLength, char(fill + i));
+    return TableOfEntries(entries);
 }
 
-RecordEntries SmallTable()
+RecordsTable SmallTable()
 {
-    RecordEntries entries;
-    for (int rank = 0; rank < kRecordEntries / 2; ++rank) {
-        entries[2 * rank] = "???";
-        entries[2 * rank + 1] = QByteArray::number(160 >> rank);
+    RecordsTable table;
+    for (int rank = 0; rank < kRanks; ++rank) {
+        table.names[rank] = "???";
+        table.scores[rank] = QByteArray::number(160 >> rank);
     }
-    return entries;
+    return table;
 }
 
 QByteArray ReadFile(const QByteArray &path)
@@ -79,17 +81,16 @@ QByteArrayList FilesIn(const QByteArray &folder)
     return names;
 }
 
-// What LoadRecords reads from path, or nothing when it fails.
-std::optional<RecordEntries> Loaded(const QByteArray &path)
+// What the load reads from path, or nothing when it fails.
+std::optional<RecordsTable> Loaded(const QByteArray &path)
 {
-    RecordEntries entries;
+    RecordsTable table;
     try {
-        LoadRecords(path.constData(),
-                    [&](int index, const QByteArray &line) { entries.at(index) = line; });
+        LoadRecordsFile(path.constData(), table);
     } catch (const toolkit::Error &) {
         return std::nullopt;
     }
-    return entries;
+    return table;
 }
 
 // The records file alone, or with one new file a killed save left beside it.
@@ -101,14 +102,14 @@ bool OnlyRecordsAndALeftover(const QByteArrayList &files)
 // The killed child's loop: saves the two tables in turn until it is killed,
 // and dies with its parent should the test end first.
 [[noreturn]] void SaveUntilKilled(pid_t parent, const QByteArray &path, NewFile::Kind kind,
-                                  const RecordEntries &first, const RecordEntries &second)
+                                  const RecordsTable &first, const RecordsTable &second)
 {
     if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent)
         ::_exit(1);
     try {
         for (;;) {
-            SaveRecords(path.constData(), first, OldFile::Replace, kind);
-            SaveRecords(path.constData(), second, OldFile::Replace, kind);
+            SaveRecordsFile(path.constData(), first, OldFile::Replace, kind);
+            SaveRecordsFile(path.constData(), second, OldFile::Replace, kind);
         }
     } catch (...) { }
     ::_exit(1);
@@ -117,7 +118,7 @@ bool OnlyRecordsAndALeftover(const QByteArrayList &files)
 // Starts a child that saves, kills it after delay microseconds and reaps it.
 // True when it died of the kill rather than of a failed save.
 bool KillSaverAfter(int delay, const QByteArray &path, NewFile::Kind kind,
-                    const RecordEntries &first, const RecordEntries &second)
+                    const RecordsTable &first, const RecordsTable &second)
 {
     const pid_t parent = ::getpid();
     const pid_t child = ::fork();
@@ -157,10 +158,10 @@ bool FillLeaving(const QByteArray &path, off_t size)
     return ::close(fd) == 0 && full;
 }
 
-QByteArray SaveMessage(const QByteArray &path, const RecordEntries &entries)
+QByteArray SaveMessage(const QByteArray &path, const RecordsTable &table)
 {
     try {
-        SaveRecords(path.constData(), entries);
+        SaveRecordsFile(path.constData(), table);
     } catch (const toolkit::Error &error) {
         return error.Message().toUtf8();
     }
@@ -239,9 +240,9 @@ private slots:
         QVERIFY(dir.isValid());
         const QByteArray folder = QFile::encodeName(dir.path());
         const QByteArray records = folder + '/' + kRecordsFileName;
-        const RecordEntries tables[2] = {LargeTable('A'), LargeTable('a')};
+        const RecordsTable tables[2] = {LargeTable('A'), LargeTable('a')};
         const QByteArray bytes[2] = {SerializeRecords(tables[0]), SerializeRecords(tables[1])};
-        SaveRecords(records.constData(), tables[0], OldFile::Replace, kind);
+        SaveRecordsFile(records.constData(), tables[0], OldFile::Replace, kind);
 
         const int kills = KillCount();
         int current = 0;
@@ -264,7 +265,7 @@ private slots:
             leftovers += leftover;
 
             current = table == 0 ? 1 : 0;
-            SaveRecords(records.constData(), tables[current], OldFile::Replace, kind);
+            SaveRecordsFile(records.constData(), tables[current], OldFile::Replace, kind);
             QCOMPARE(ReadFile(records), bytes[current]);
             QCOMPARE(FilesIn(folder), QByteArrayList {kRecordsFileName});
         }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Unit1.h"
-#include "app/records_file.h"
+#include "app/records_format.h"
 #include "board/Unit2.h"
 #include "game_fixture.h"
 #include "toolkit/form.h"
@@ -26,7 +26,7 @@ namespace {
 // The main window's run of the program, started from a records file or none.
 struct MainWindowSession : Session
 {
-    explicit MainWindowSession(const std::optional<RecordEntries> &records = std::nullopt)
+    explicit MainWindowSession(const std::optional<RecordsTable> &records = std::nullopt)
         : Session(records ? std::optional<QByteArray>(SerializeRecords(*records)) : std::nullopt)
     { }
 
@@ -47,7 +47,7 @@ struct MainWindowSession : Session
     {
         return form1.findChild<QPushButton *>(QStringLiteral("Button%1").arg(k));
     }
-    RecordEntries Entries() const { return EntriesOf(Table()); }
+    QByteArrayList Entries() const { return EntriesOf(Table()); }
 };
 
 QByteArray FileBytes()
@@ -285,35 +285,35 @@ void MainWindowTest::startsWithTheDefaultsWithoutAFile()
 {
     MainWindowSession session;
     QCOMPARE(session.answerer.shown, QStringList {QStringLiteral("error Kugelix: File not found.")});
-    QCOMPARE(session.Entries(), DefaultEntries());
+    QCOMPARE(session.Entries(), EntriesOf(DefaultTable()));
     QCOMPARE(session.game.PlayerName, QByteArray());
 }
 
 void MainWindowTest::loadsAFileTheProgramWrote()
 {
-    const RecordEntries saved = {"\xC0\xED\xED\xE0",
-                                 "412",
-                                 "Anna Berg",
-                                 "377",
-                                 "",
-                                 "201",
-                                 "Zoe",
-                                 "150",
-                                 "Max",
-                                 "99",
-                                 "Ida",
-                                 "42",
-                                 "Ole",
-                                 "17",
-                                 "Pia",
-                                 "8",
-                                 "Ulf",
-                                 "3",
-                                 "Eve",
-                                 "0"};
-    MainWindowSession session(saved);
+    const QByteArrayList entries = {"\xC0\xED\xED\xE0",
+                                    "412",
+                                    "Anna Berg",
+                                    "377",
+                                    "",
+                                    "201",
+                                    "Zoe",
+                                    "150",
+                                    "Max",
+                                    "99",
+                                    "Ida",
+                                    "42",
+                                    "Ole",
+                                    "17",
+                                    "Pia",
+                                    "8",
+                                    "Ulf",
+                                    "3",
+                                    "Eve",
+                                    "0"};
+    MainWindowSession session(TableOfEntries(entries));
     QCOMPARE(session.answerer.shown, QStringList());
-    QCOMPARE(session.Entries(), saved);
+    QCOMPARE(session.Entries(), entries);
     QCOMPARE(session.NameLabel(1)->ShownText(), Utf8("Анна"));
     QCOMPARE(session.game.PlayerName, kPlayerNameCp1251);
 }
@@ -321,9 +321,9 @@ void MainWindowTest::loadsAFileTheProgramWrote()
 // Rich text would show only a bold "x" and an italic "9", far narrower.
 void MainWindowTest::showsMarkupFromAFileAsPlainText()
 {
-    RecordEntries saved = DefaultEntries();
-    saved[0] = "<b>x</b>";
-    saved[1] = "<i>9</i>";
+    RecordsTable saved = DefaultTable();
+    saved.names[0] = "<b>x</b>";
+    saved.scores[0] = "<i>9</i>";
     MainWindowSession session(saved);
     toolkit::Label *name = session.NameLabel(1);
     toolkit::Label *score = session.ScoreLabel(1);
@@ -354,10 +354,10 @@ void MainWindowTest::theLargestFileLoadsAndPaints_data()
 void MainWindowTest::theLargestFileLoadsAndPaints()
 {
     QFETCH(char, fill);
-    RecordEntries saved;
+    RecordsTable saved;
     const QByteArray text((kMaxRecordsFileSize - 2 * kRecordEntries) / 2, fill);
-    saved[0] = text;
-    saved[1] = text;
+    saved.names[0] = text;
+    saved.scores[0] = text;
     QCOMPARE(SerializeRecords(saved).size(), kMaxRecordsFileSize);
     MainWindowSession session(saved);
     QCOMPARE(session.answerer.shown, QStringList());
@@ -387,7 +387,7 @@ void MainWindowTest::anUnreadFileIsKeptBesideTheNewTable()
     QFETCH(QString, error);
     MainWindowSession session(file);
     QCOMPARE(session.answerer.shown, QStringList {QStringLiteral("error Kugelix: ") + error});
-    QCOMPARE(session.Entries(), DefaultEntries());
+    QCOMPARE(session.Entries(), EntriesOf(DefaultTable()));
 
     session.form1.FormClose();
 
@@ -502,7 +502,7 @@ void MainWindowTest::closingSavesAndOnlyThenEndsTheProgram()
                            QStringLiteral("error Kugelix: I/O error 21.")}));
     QVERIFY(session.form1.isVisible());
     QVERIFY(!toolkit::Application::Terminated());
-    QCOMPARE(session.Entries(), DefaultEntries());
+    QCOMPARE(session.Entries(), EntriesOf(DefaultTable()));
 
     QVERIFY(QDir(QString::fromLatin1(kRecordsFileName)).removeRecursively());
     QVERIFY(session.form1.close());
@@ -513,7 +513,7 @@ void MainWindowTest::closingSavesAndOnlyThenEndsTheProgram()
     QVERIFY(session.form2.close());
     QCOMPARE(session.answerer.shown.size(), 2);
     QVERIFY(session.form2.isHidden());
-    QCOMPARE(session.Entries(), DefaultEntries());
+    QCOMPARE(session.Entries(), EntriesOf(DefaultTable()));
     QCOMPARE(FileBytes(), kDefaultRecordsFile);
 }
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Unit1.h"
-#include "app/records_file.h"
+#include "app/records_format.h"
 #include "board/Unit2.h"
 #include "board/geometry.h"
 #include "toolkit/form.h"

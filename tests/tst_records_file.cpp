@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/records_file.h"
+#include "app/records_format.h"
+#include "app/records_store_posix.h"
 
 #include "pipe_io.h"
 #include "records_fixture.h"
@@ -27,6 +28,7 @@ constexpr uid_t kNobody = 65534;
 constexpr int kNoFile = -1;
 constexpr int kDeviceLink = -2;
 constexpr int kLoadTimeoutMs = 5000;
+const QByteArray kUnread = "<unread>";
 
 // Saves that must meet permission bits run as nobody when the tests run as root,
 // since root ignores them; as any other user they run as that user.
@@ -38,19 +40,6 @@ uid_t SaverUid()
 gid_t SaverGid()
 {
     return geteuid() == 0 ? kNobody : getegid();
-}
-
-RecordEntries ToEntries(const QByteArrayList &lines)
-{
-    RecordEntries entries;
-    for (int index = 0; index < kRecordEntries && index < lines.size(); ++index)
-        entries[index] = lines[index];
-    return entries;
-}
-
-QByteArrayList ToList(const RecordEntries &entries)
-{
-    return QByteArrayList(entries.begin(), entries.end());
 }
 
 QByteArrayList Padded(QByteArrayList lines)
@@ -170,7 +159,7 @@ void LimitFileSize(std::optional<rlim_t> bytes)
 // Saves in a child process as the saving identity, so that neither the dropped
 // privileges nor a file-size limit reach the test process. A save that hangs is
 // killed and fails.
-SaveOutcome SaveAsSaver(const QByteArray &path, const RecordEntries &entries,
+SaveOutcome SaveAsSaver(const QByteArray &path, const RecordsTable &table,
                         std::optional<rlim_t> fileSizeLimit = std::nullopt,
                         OldFile oldFile = OldFile::Replace)
 {
@@ -179,7 +168,7 @@ SaveOutcome SaveAsSaver(const QByteArray &path, const RecordEntries &entries,
             BecomeSaver();
             ::signal(SIGXFSZ, SIG_IGN);
             LimitFileSize(fileSizeLimit);
-            SaveRecords(path.constData(), entries, oldFile);
+            SaveRecordsFile(path.constData(), table, oldFile);
             return "1";
         } catch (const toolkit::Error &error) {
             return "0" + error.Message().toUtf8();
@@ -341,13 +330,13 @@ std::optional<QByteArrayList> PlantBeside(Plant plant, const RecordsFolder &fold
 }
 
 // The table saved and the saves that failed, of a child that saves many times over.
-QByteArray SaveManyTimes(const QByteArray &path, const RecordEntries &entries, int saves)
+QByteArray SaveManyTimes(const QByteArray &path, const RecordsTable &table, int saves)
 {
     int failures = 0;
     QString firstFailure;
     for (int save = 0; save < saves; ++save) {
         try {
-            SaveRecords(path.constData(), entries);
+            SaveRecordsFile(path.constData(), table);
         } catch (const toolkit::Error &error) {
             if (failures++ == 0)
                 firstFailure = error.Message();
@@ -411,7 +400,7 @@ private slots:
     {
         QFETCH(int, errorNumber);
         QFETCH(QString, message);
-        QCOMPARE(IoErrorMessage(errorNumber), message);
+        QCOMPARE(ErrnoMessage(errorNumber), message);
     }
 
     // Line ends, lone CRs and Ctrl-Z split across every possible read boundary.
@@ -441,6 +430,28 @@ private slots:
         QCOMPARE(lines, QByteArrayList({"one", "two", "three", "fo", "", "", "six", "", ""}));
     }
 
+    // Each entry is stored as soon as it is read: a read that fails part-way leaves
+    // the entries before the failure stored and the others as they were.
+    void readStoresEachEntryAsItIsRead()
+    {
+        const QByteArray text = "Anna\r\n412\r\nBo\r\n";
+        bool given = false;
+        LineReader reader([&](char *buffer, std::size_t) -> std::size_t {
+            if (given)
+                throw toolkit::Error(QStringLiteral("I/O error 5"));
+            given = true;
+            std::copy_n(text.constData(), text.size(), buffer);
+            return std::size_t(text.size());
+        });
+        RecordsTable table = DefaultTable();
+        QVERIFY_THROWS_EXCEPTION(toolkit::Error, ReadRecords(reader, table));
+        QByteArrayList expected = EntriesOf(DefaultTable());
+        expected[0] = "Anna";
+        expected[1] = "412";
+        expected[2] = "Bo";
+        QCOMPARE(EntriesOf(table), expected);
+    }
+
     void load_data()
     {
         QTest::addColumn<QByteArray>("content");
@@ -454,7 +465,7 @@ private slots:
         const QByteArray largestName(kMaxRecordsFileSize - 2 * kRecordEntries, 'L');
 
         QTest::newRow("file the program wrote")
-                << SerializeRecords(ToEntries(SampleLines())) << SampleLines();
+                << SerializeRecords(TableOfEntries(SampleLines())) << SampleLines();
         QTest::newRow("LF line ends") << Joined(SampleLines(), "\n") << SampleLines();
         QTest::newRow("five entries") << QByteArray("Anna\r\n412\r\nBo\r\n377\r\nCy\r\n")
                                       << Padded({"Anna", "412", "Bo", "377", "Cy"});
@@ -466,7 +477,7 @@ private slots:
         QTest::newRow("line longer than a read")
                 << QByteArray(longLine + "\r\n5\r\n") << Padded({longLine, "5"});
         QTest::newRow("the largest file")
-                << SerializeRecords(ToEntries({largestName})) << Padded({largestName});
+                << SerializeRecords(TableOfEntries({largestName})) << Padded({largestName});
         QTest::newRow("letters as a score")
                 << QByteArray("Anna\r\nabc\r\n") << Padded({"Anna", "abc"});
         QTest::newRow("lone CRs") << QByteArray("\rAn\rna\r\r\n41\r2\r\n\r")
@@ -490,22 +501,15 @@ private slots:
         QVERIFY(folder.Write(kRecordsFileName, content));
         const QByteArray path = folder.Path(kRecordsFileName);
 
-        RecordEntries loaded;
-        QList<int> order;
-        LoadRecords(path.constData(), [&](int index, const QByteArray &line) {
-            order << index;
-            loaded.at(index) = line;
-        });
-        QCOMPARE(ToList(loaded), entries);
-        QCOMPARE(order, QList<int>({0,  1,  2,  3,  4,  5,  6,  7,  8,  9,
-                                    10, 11, 12, 13, 14, 15, 16, 17, 18, 19}));
+        RecordsTable loaded;
+        LoadRecordsFile(path.constData(), loaded);
+        QCOMPARE(EntriesOf(loaded), entries);
 
-        SaveRecords(path.constData(), loaded);
+        SaveRecordsFile(path.constData(), loaded);
         QCOMPARE(ReadFile(path), Joined(entries, "\r\n"));
-        RecordEntries reloaded;
-        LoadRecords(path.constData(),
-                    [&](int index, const QByteArray &line) { reloaded.at(index) = line; });
-        QCOMPARE(ToList(reloaded), entries);
+        RecordsTable reloaded;
+        LoadRecordsFile(path.constData(), reloaded);
+        QCOMPARE(EntriesOf(reloaded), entries);
     }
 
     void loadFailure_data()
@@ -533,7 +537,7 @@ private slots:
         QFETCH(QString, message);
         QFETCH(int, storedEntries);
         RecordsFolder folder;
-        const QByteArray table = SerializeRecords(DefaultEntries());
+        const QByteArray table = SerializeRecords(DefaultTable());
         QVERIFY(folder.Write("plain", "Anna\r\n412\r\n"));
         QVERIFY(folder.Write("too large", QByteArray(kMaxRecordsFileSize + 1, 'x')));
         QVERIFY(folder.Write("too much after the table",
@@ -543,11 +547,10 @@ private slots:
 
         const std::optional<QByteArray> report = RunInChild(
                 [&] {
-                    int stored = 0;
-                    const QString thrown = ThrownMessage([&] {
-                        LoadRecords(folder.Path(name).constData(),
-                                    [&](int, const QByteArray &) { ++stored; });
-                    });
+                    RecordsTable loaded = TableOfEntries(QByteArrayList(kRecordEntries, kUnread));
+                    const QString thrown = ThrownMessage(
+                            [&] { LoadRecordsFile(folder.Path(name).constData(), loaded); });
+                    const int stored = kRecordEntries - int(EntriesOf(loaded).count(kUnread));
                     return QByteArray::number(stored) + ' ' + thrown.toUtf8();
                 },
                 kLoadTimeoutMs);
@@ -560,12 +563,12 @@ private slots:
         const QByteArray expected =
                 "???\r\n160\r\n???\r\n80\r\n???\r\n40\r\n???\r\n20\r\n???\r\n10\r\n"
                 "???\r\n5\r\n???\r\n0\r\n???\r\n0\r\n???\r\n0\r\n???\r\n0\r\n";
-        QCOMPARE(SerializeRecords(DefaultEntries()), expected);
+        QCOMPARE(SerializeRecords(DefaultTable()), expected);
 
         RecordsFolder folder;
         QVERIFY(folder.IsReady());
         const QByteArray path = folder.Path(kRecordsFileName);
-        SaveRecords(path.constData(), DefaultEntries());
+        SaveRecordsFile(path.constData(), DefaultTable());
         QCOMPARE(ReadFile(path), expected);
         QCOMPARE(FilesBeside(path), QStringList({kRecordsFileName}));
     }
@@ -596,7 +599,7 @@ private slots:
             QCOMPARE(::chmod(path.constData(), oldMode), 0);
         }
         const UmaskScope mask(umask);
-        SaveRecords(path.constData(), DefaultEntries());
+        SaveRecordsFile(path.constData(), DefaultTable());
         struct stat status
         { };
         QCOMPARE(::stat(path.constData(), &status), 0);
@@ -623,20 +626,20 @@ private slots:
     {
         QFETCH(Plant, plant);
         RecordsFolder folder;
-        QVERIFY(folder.Write(kRecordsFileName, SerializeRecords(ToEntries(SampleLines()))));
+        QVERIFY(folder.Write(kRecordsFileName, SerializeRecords(TableOfEntries(SampleLines()))));
         const QByteArray records = folder.Path(kRecordsFileName);
         const std::optional<QByteArrayList> planted = PlantBeside(plant, folder);
         QVERIFY(planted);
         const QByteArrayList before = Fingerprints(*planted);
         const QStringList filesBefore = FilesBeside(records);
 
-        const SaveOutcome outcome = SaveAsSaver(records, DefaultEntries());
+        const SaveOutcome outcome = SaveAsSaver(records, DefaultTable());
         QCOMPARE(::chmod(folder.Path().constData(), 0755), 0);
 
         QCOMPARE(outcome.message, QString());
         QVERIFY(outcome.saved);
         QVERIFY(IsRegularFile(records));
-        QCOMPARE(ReadFile(records), SerializeRecords(DefaultEntries()));
+        QCOMPARE(ReadFile(records), SerializeRecords(DefaultTable()));
         QCOMPARE(Fingerprints(*planted), before);
         QCOMPARE(FilesBeside(records), filesBefore);
     }
@@ -650,9 +653,9 @@ private slots:
         RecordsFolder folder;
         QVERIFY(folder.IsReady());
         const QByteArray records = folder.Path(kRecordsFileName);
-        const RecordEntries tables[2] = {DefaultEntries(), ToEntries(SampleLines())};
+        const RecordsTable tables[2] = {DefaultTable(), TableOfEntries(SampleLines())};
         const QByteArray bytes[2] = {SerializeRecords(tables[0]), SerializeRecords(tables[1])};
-        SaveRecords(records.constData(), tables[0]);
+        SaveRecordsFile(records.constData(), tables[0]);
 
         const ChildProcess savers[2] = {
                 StartChild([&] { return SaveManyTimes(records, tables[0], kSaves); }),
@@ -695,16 +698,16 @@ private slots:
         RecordsFolder folder;
         const QByteArray records = folder.Path(kRecordsFileName);
         const QByteArray backup = records + ".bak";
-        QVERIFY(PutOldTable(old, folder, SerializeRecords(ToEntries(SampleLines()))));
+        QVERIFY(PutOldTable(old, folder, SerializeRecords(TableOfEntries(SampleLines()))));
         const QByteArray oldFingerprint = Fingerprint(records);
         const UmaskScope mask(022);
 
         const SaveOutcome outcome =
-                SaveAsSaver(records, DefaultEntries(), std::nullopt, OldFile::KeepAsBackup);
+                SaveAsSaver(records, DefaultTable(), std::nullopt, OldFile::KeepAsBackup);
 
         QCOMPARE(outcome.message, QString());
         QVERIFY(outcome.saved);
-        QCOMPARE(Fingerprint(records), "file 100644 " + SerializeRecords(DefaultEntries()));
+        QCOMPARE(Fingerprint(records), "file 100644 " + SerializeRecords(DefaultTable()));
         QCOMPARE(Fingerprint(backup), oldFingerprint);
         const QStringList expected = old == OldTable::Missing
                 ? QStringList {kRecordsFileName}
@@ -728,17 +731,17 @@ private slots:
     {
         QFETCH(Fault, fault);
         QFETCH(QString, message);
-        const QByteArray oldBytes = SerializeRecords(ToEntries(SampleLines()));
-        const RecordEntries newEntries = DefaultEntries();
+        const QByteArray oldBytes = SerializeRecords(TableOfEntries(SampleLines()));
+        const RecordsTable newTable = DefaultTable();
         RecordsFolder folder;
         QVERIFY(folder.IsReady());
         QVERIFY(folder.Write(kRecordsFileName, oldBytes));
         const QByteArray records = folder.Path(kRecordsFileName);
 
         const std::optional<SaveAttempt> faulty =
-                FaultySave(fault, folder, SerializeRecords(newEntries).size());
+                FaultySave(fault, folder, SerializeRecords(newTable).size());
         QVERIFY(faulty);
-        const SaveOutcome failed = SaveAsSaver(faulty->path, newEntries, faulty->fileSizeLimit);
+        const SaveOutcome failed = SaveAsSaver(faulty->path, newTable, faulty->fileSizeLimit);
         QVERIFY(!failed.saved);
         QCOMPARE(failed.message, message);
         QCOMPARE(ReadFile(records), oldBytes);
@@ -746,10 +749,10 @@ private slots:
 
         const std::optional<SaveAttempt> repaired = RepairedSave(fault, folder);
         QVERIFY(repaired);
-        const SaveOutcome saved = SaveAsSaver(repaired->path, newEntries, repaired->fileSizeLimit);
+        const SaveOutcome saved = SaveAsSaver(repaired->path, newTable, repaired->fileSizeLimit);
         QCOMPARE(saved.message, QString());
         QVERIFY(saved.saved);
-        QCOMPARE(ReadFile(repaired->path), SerializeRecords(newEntries));
+        QCOMPARE(ReadFile(repaired->path), SerializeRecords(newTable));
         QCOMPARE(FilesBeside(repaired->path), QStringList({kRecordsFileName}));
     }
 };

@@ -6,7 +6,7 @@
 // the suites' main.
 
 #include "app/Unit1.h"
-#include "app/records_file.h"
+#include "app/records_format.h"
 #include "board/Unit2.h"
 #include "records_fixture.h"
 #include "toolkit/form.h"

@@ -1,5 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/records_file.h"
+#include "app/records_store.h"
+
+#include "app/file_io_posix.h"
+#include "app/new_file_posix.h"
+#include "app/records_format.h"
+#include "app/records_store_posix.h"
+
+#include <QFile>
 
 #include <cerrno>
 #include <optional>
@@ -9,10 +16,6 @@
 #include <unistd.h>
 
 namespace {
-
-constexpr char kLineFeed = '\n';
-constexpr char kCarriageReturn = '\r';
-constexpr char kCtrlZ = '\x1A';
 
 void RequireRegularFile(int fd)
 {
@@ -96,56 +99,16 @@ void KeepAsBackup(const char *path)
 
 } // namespace
 
-LineReader::LineReader(Source source)
-    : source_(std::move(source))
-{ }
-
-// A CR is never part of the text: before LF it belongs to the line end, and
-// anywhere else it is dropped. So every CR is skipped and LF alone ends the line.
-QByteArray LineReader::ReadLine()
-{
-    QByteArray text;
-    bool textEnded = false;
-    char byte;
-    while (NextByte(byte)) {
-        if (byte == kLineFeed)
-            break;
-        if (byte == kCtrlZ)
-            textEnded = true;
-        if (!textEnded && byte != kCarriageReturn)
-            text.append(byte);
-    }
-    return text;
-}
-
-bool LineReader::NextByte(char &byte)
-{
-    if (position_ == filled_) {
-        if (atEnd_)
-            return false;
-        filled_ = source_(buffer_, sizeof buffer_);
-        position_ = 0;
-        if (filled_ == 0) {
-            atEnd_ = true;
-            return false;
-        }
-    }
-    byte = buffer_[position_++];
-    return true;
-}
-
 // Opened without blocking, so that a FIFO or a device is turned away by its type
 // instead of holding the start.
-void LoadRecords(const char *path,
-                 const std::function<void(int index, const QByteArray &line)> &store)
+void LoadRecordsFile(const char *path, RecordsTable &table)
 {
     Descriptor file = OpenFile(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
     RequireRegularFile(file.Get());
     BoundedReader bounded(file.Get());
     LineReader reader(
             [&bounded](char *buffer, std::size_t size) { return bounded.Read(buffer, size); });
-    for (int index = 0; index < kRecordEntries; ++index)
-        store(index, reader.ReadLine());
+    ReadRecords(reader, table);
     bounded.Drain();
     file.Close();
 }
@@ -157,15 +120,8 @@ bool SomethingAt(const char *path)
     return ::lstat(path, &status) == 0 || (errno != ENOENT && errno != ENOTDIR);
 }
 
-QByteArray SerializeRecords(const RecordEntries &entries)
-{
-    QByteArray bytes;
-    for (const QByteArray &entry : entries)
-        bytes += entry + "\r\n";
-    return bytes;
-}
-
-void SaveRecords(const char *path, const RecordEntries &entries, OldFile oldFile, NewFile::Kind kind)
+void SaveRecordsFile(const char *path, const RecordsTable &table, OldFile oldFile,
+                     NewFile::Kind kind)
 {
     const std::optional<mode_t> permissions =
             oldFile == OldFile::Replace ? ReplacedFilePermissions(path) : std::nullopt;
@@ -173,9 +129,29 @@ void SaveRecords(const char *path, const RecordEntries &entries, OldFile oldFile
     NewFile file(path, kind);
     if (permissions && ::fchmod(file.Get(), *permissions) != 0)
         ThrowIoError(errno);
-    WriteAll(file.Get(), SerializeRecords(entries));
+    WriteAll(file.Get(), SerializeRecords(table));
     Sync(file.Get());
     if (oldFile == OldFile::KeepAsBackup)
         KeepAsBackup(path);
     file.Replace();
+}
+
+// A file that is there but could not be read may hold the real records: the next
+// save keeps it.
+std::optional<toolkit::Error> RecordsStore::Load(RecordsTable &table)
+{
+    const QByteArray path = QFile::encodeName(path_);
+    try {
+        LoadRecordsFile(path.constData(), table);
+    } catch (const toolkit::Error &error) {
+        keepUnread_ = SomethingAt(path.constData());
+        return error;
+    }
+    return std::nullopt;
+}
+
+void RecordsStore::Save(const RecordsTable &table)
+{
+    SaveRecordsFile(QFile::encodeName(path_).constData(), table,
+                    keepUnread_ ? OldFile::KeepAsBackup : OldFile::Replace);
 }

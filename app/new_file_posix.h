@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/file_io.h"
+#include "app/file_io_posix.h"
 
 #include <QByteArray>
 

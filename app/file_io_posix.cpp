@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/file_io.h"
+#include "app/file_io_posix.h"
 
+#include "app/records_format.h"
 #include "toolkit/error.h"
 
 #include <cerrno>
@@ -9,28 +10,37 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-QString IoErrorMessage(int errorNumber)
+namespace {
+
+IoFailure FailureOf(int errorNumber)
 {
     switch (errorNumber) {
     case ENOENT:
-        return QStringLiteral("File not found");
+        return IoFailure::FileNotFound;
     case ENOTDIR:
-        return QStringLiteral("Invalid filename");
+        return IoFailure::PathNotFound;
     case EMFILE:
     case ENFILE:
-        return QStringLiteral("Too many open files");
+        return IoFailure::TooManyOpenFiles;
     case EACCES:
     case EPERM:
     case EROFS:
-        return QStringLiteral("File access denied");
+        return IoFailure::AccessDenied;
     default:
-        return QStringLiteral("I/O error %1").arg(errorNumber);
+        return IoFailure::Other;
     }
+}
+
+} // namespace
+
+QString ErrnoMessage(int errorNumber)
+{
+    return IoErrorMessage(FailureOf(errorNumber), errorNumber);
 }
 
 void ThrowIoError(int errorNumber)
 {
-    throw toolkit::Error(IoErrorMessage(errorNumber));
+    throw toolkit::Error(ErrnoMessage(errorNumber));
 }
 
 Descriptor::Descriptor(Descriptor &&other) noexcept

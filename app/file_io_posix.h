@@ -8,12 +8,11 @@
 
 #include <sys/types.h>
 
-// The records file's access to the system: descriptors that close themselves, and
-// failures thrown as toolkit::Error with the messages of the records file.
+// The records store's access to a POSIX system: descriptors that close themselves,
+// and failures thrown as toolkit::Error with the messages of the records file.
 
-// The message for an operating-system error number: "File not found",
-// "Invalid filename", "Too many open files", "File access denied", "I/O error %d".
-QString IoErrorMessage(int errorNumber);
+// The records file's message for an errno value.
+QString ErrnoMessage(int errorNumber);
 
 [[noreturn]] void ThrowIoError(int errorNumber);
 

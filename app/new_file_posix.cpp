@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/new_file.h"
+#include "app/new_file_posix.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -36,26 +36,56 @@ bool Saved(const std::function<void()> &save)
 
 } // namespace
 
+// What the guard watches with: the signal descriptor and the exit handler.
+struct EndGuard::Watch
+{
+    explicit Watch(std::function<void()> save);
+    Watch(const Watch &) = delete;
+    Watch &operator=(const Watch &) = delete;
+    ~Watch();
+
+    struct ExitSave;
+
+    void EndOnSignal();
+    static void SaveAtExit(int status, void *exitSave);
+
+    std::function<void()> save_;
+    int signals_ = -1;
+    QSocketNotifier *notifier_ = nullptr;
+    ExitSave *exitSave_ = nullptr;
+};
+
 // Outlives the guard: the exit handler owns it and frees it, and finds it empty
 // when the guard has gone first.
-struct EndGuard::ExitSave
+struct EndGuard::Watch::ExitSave
 {
     std::function<void()> save;
 };
 
-void EndGuard::BlockEndSignals()
+// The end signals are blocked in the calling thread and in the threads it starts
+// later, so that only the guard receives them. A write past a file-size limit
+// fails with an error the save reports, instead of killing the program with the
+// table unsaved.
+void EndGuard::PrepareProcess()
 {
     const sigset_t mask = EndSignals();
     ::pthread_sigmask(SIG_BLOCK, &mask, nullptr);
+    std::signal(SIGXFSZ, SIG_IGN);
 }
+
+EndGuard::EndGuard(std::function<void()> save)
+    : watch_(std::make_unique<Watch>(std::move(save)))
+{ }
+
+EndGuard::~EndGuard() = default;
 
 // Without a signal descriptor the signals are let through again, so that they
 // at least end the program.
-EndGuard::EndGuard(std::function<void()> save)
+EndGuard::Watch::Watch(std::function<void()> save)
     : save_(std::move(save))
     , exitSave_(new ExitSave {save_})
 {
-    if (::on_exit(&EndGuard::SaveAtExit, exitSave_) != 0) {
+    if (::on_exit(&Watch::SaveAtExit, exitSave_) != 0) {
         delete exitSave_;
         exitSave_ = nullptr;
     }
@@ -65,11 +95,11 @@ EndGuard::EndGuard(std::function<void()> save)
         ::pthread_sigmask(SIG_UNBLOCK, &mask, nullptr);
         return;
     }
-    notifier_ = new QSocketNotifier(signals_, QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, &EndGuard::EndOnSignal);
+    notifier_ = new QSocketNotifier(signals_, QSocketNotifier::Read);
+    QObject::connect(notifier_, &QSocketNotifier::activated, notifier_, [this] { EndOnSignal(); });
 }
 
-EndGuard::~EndGuard()
+EndGuard::Watch::~Watch()
 {
     if (exitSave_)
         exitSave_->save = nullptr;
@@ -78,7 +108,7 @@ EndGuard::~EndGuard()
         ::close(signals_);
 }
 
-void EndGuard::EndOnSignal()
+void EndGuard::Watch::EndOnSignal()
 {
     signalfd_siginfo info;
     if (::read(signals_, &info, sizeof info) != sizeof info)
@@ -89,7 +119,7 @@ void EndGuard::EndOnSignal()
 
 // Runs at every exit; only one while the guard lives, the toolkit's after a lost
 // display among them, saves.
-void EndGuard::SaveAtExit(int, void *exitSave)
+void EndGuard::Watch::SaveAtExit(int, void *exitSave)
 {
     auto *pending = static_cast<ExitSave *>(exitSave);
     if (pending->save)

@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/records_format.h"
+
+#include <utility>
+
+namespace {
+
+constexpr char kLineFeed = '\n';
+constexpr char kCarriageReturn = '\r';
+constexpr char kCtrlZ = '\x1A';
+
+} // namespace
+
+LineReader::LineReader(Source source)
+    : source_(std::move(source))
+{ }
+
+// A CR is never part of the text: before LF it belongs to the line end, and
+// anywhere else it is dropped. So every CR is skipped and LF alone ends the line.
+QByteArray LineReader::ReadLine()
+{
+    QByteArray text;
+    bool textEnded = false;
+    char byte;
+    while (NextByte(byte)) {
+        if (byte == kLineFeed)
+            break;
+        if (byte == kCtrlZ)
+            textEnded = true;
+        if (!textEnded && byte != kCarriageReturn)
+            text.append(byte);
+    }
+    return text;
+}
+
+bool LineReader::NextByte(char &byte)
+{
+    if (position_ == filled_) {
+        if (atEnd_)
+            return false;
+        filled_ = source_(buffer_, sizeof buffer_);
+        position_ = 0;
+        if (filled_ == 0) {
+            atEnd_ = true;
+            return false;
+        }
+    }
+    byte = buffer_[position_++];
+    return true;
+}
+
+void ReadRecords(LineReader &reader, RecordsTable &table)
+{
+    for (int index = 0; index < kRecordEntries; ++index)
+        table.Entry(index) = reader.ReadLine();
+}
+
+QByteArray SerializeRecords(const RecordsTable &table)
+{
+    QByteArray bytes;
+    for (int index = 0; index < kRecordEntries; ++index)
+        bytes += table.Entry(index) + "\r\n";
+    return bytes;
+}
+
+QString IoErrorMessage(IoFailure failure, int errorNumber)
+{
+    switch (failure) {
+    case IoFailure::FileNotFound:
+        return QStringLiteral("File not found");
+    case IoFailure::PathNotFound:
+        return QStringLiteral("Invalid filename");
+    case IoFailure::TooManyOpenFiles:
+        return QStringLiteral("Too many open files");
+    case IoFailure::AccessDenied:
+        return QStringLiteral("File access denied");
+    case IoFailure::Other:
+        break;
+    }
+    return QStringLiteral("I/O error %1").arg(errorNumber);
+}

@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "board/records_table.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstddef>
+#include <functional>
+
+// The records file's format, the same on every platform: twenty 8-bit lines, the
+// table's entries in turn, each ending in CR LF; and the messages of its failures.
+
+constexpr const char *kRecordsFileName = "4ts8h3.cdt";
+// The largest file the load reads: fifty times the 5 KB of twenty 255-character
+// lines, and small enough that the slowest label texts it can give (NUL bytes,
+// which no font has) are drawn within half a second.
+constexpr qint64 kMaxRecordsFileSize = 256 << 10;
+
+// Splits text into lines: LF or CR LF ends a line, a lone CR is dropped, a Ctrl-Z
+// ends the text of its line (the rest of that line is skipped), a last line needs
+// no line end, and every read past the end gives an empty text.
+class LineReader
+{
+public:
+    // Fills buffer with up to size bytes and returns how many; 0 at the end.
+    // May throw toolkit::Error.
+    using Source = std::function<std::size_t(char *buffer, std::size_t size)>;
+
+    explicit LineReader(Source source);
+    QByteArray ReadLine();
+
+private:
+    bool NextByte(char &byte);
+
+    Source source_;
+    char buffer_[4096];
+    std::size_t position_ = 0;
+    std::size_t filled_ = 0;
+    bool atEnd_ = false;
+};
+
+// Reads the twenty entries into table, each one as soon as it is read, so that an
+// error of the source leaves the entries before it in table.
+void ReadRecords(LineReader &reader, RecordsTable &table);
+
+// The exact bytes of the file: each entry followed by CR LF.
+QByteArray SerializeRecords(const RecordsTable &table);
+
+// The failures the messages tell apart. Each platform maps its own error numbers
+// onto them; the number in "I/O error %d" is the platform's.
+enum class IoFailure { FileNotFound, PathNotFound, TooManyOpenFiles, AccessDenied, Other };
+
+// "File not found", "Invalid filename", "Too many open files", "File access denied",
+// or "I/O error" and the error number for any other failure.
+QString IoErrorMessage(IoFailure failure, int errorNumber);
