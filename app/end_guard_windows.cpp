@@ -1,0 +1,166 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/end_guard.h"
+
+#include "app/end_guard_windows.h"
+#include "toolkit/form.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QGuiApplication>
+#include <QSessionManager>
+
+#include <cstdlib>
+#include <exception>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+// A logoff or a shutdown first asks every top-level window (WM_QUERYENDSESSION,
+// which Qt turns into commitDataRequest): the table is saved then. The program ends
+// when the end is confirmed (WM_ENDSESSION), and goes on when another program has
+// cancelled it. A console's events reach the handler of SetConsoleCtrlHandler.
+// taskkill without /F posts WM_CLOSE to the windows, which close as the player's
+// close does.
+
+namespace {
+
+bool Saved(const std::function<void()> &save)
+{
+    try {
+        save();
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+int EndStatus(bool saved)
+{
+    return saved ? EXIT_SUCCESS : EXIT_FAILURE;
+}
+
+// The console handler takes no context, so the guard it ends the program through
+// is kept here, for the whole process. The lock keeps the guard from going while
+// the handler hands it the end.
+struct ConsoleTarget
+{
+    std::mutex mutex;
+    QObject *receiver = nullptr;
+    std::function<void()> end;
+};
+
+ConsoleTarget &TheConsoleTarget()
+{
+    static ConsoleTarget target;
+    return target;
+}
+
+bool IsConsoleEnd(DWORD event)
+{
+    return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT || event == CTRL_CLOSE_EVENT;
+}
+
+} // namespace
+
+struct EndGuard::Watch : QObject, QAbstractNativeEventFilter
+{
+    explicit Watch(std::function<void()> saveTable);
+    ~Watch() override;
+
+    void SaveForSessionEnd();
+    void End();
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
+
+    std::function<void()> save;
+    std::optional<int> sessionEndStatus; // set once the table is saved for a session end
+};
+
+// A program started from a console takes that console's events; one started
+// otherwise has none to attach to.
+void EndGuard::PrepareProcess()
+{
+    ::AttachConsole(ATTACH_PARENT_PROCESS);
+}
+
+EndGuard::EndGuard(std::function<void()> save)
+    : watch_(std::make_unique<Watch>(std::move(save)))
+{ }
+
+EndGuard::~EndGuard() = default;
+
+EndGuard::Watch::Watch(std::function<void()> saveTable)
+    : save(std::move(saveTable))
+{
+    QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, this,
+                     [this](QSessionManager &) { SaveForSessionEnd(); });
+    qGuiApp->installNativeEventFilter(this);
+    ConsoleTarget &target = TheConsoleTarget();
+    const std::lock_guard lock(target.mutex);
+    target.receiver = this;
+    target.end = [this] { End(); };
+    ::SetConsoleCtrlHandler(&EndOnConsoleEvent, TRUE);
+}
+
+EndGuard::Watch::~Watch()
+{
+    ConsoleTarget &target = TheConsoleTarget();
+    const std::lock_guard lock(target.mutex);
+    ::SetConsoleCtrlHandler(&EndOnConsoleEvent, FALSE);
+    target.receiver = nullptr;
+    target.end = nullptr;
+}
+
+void EndGuard::Watch::SaveForSessionEnd()
+{
+    sessionEndStatus = EndStatus(Saved(save));
+}
+
+void EndGuard::Watch::End()
+{
+    toolkit::Application::Terminate(EndStatus(Saved(save)));
+}
+
+// Qt would answer the confirmed end by closing every shown window, which asks for
+// the player's name on an open board: the program ends here instead, as a close of
+// the main window ends it, with the table already saved.
+bool EndGuard::Watch::nativeEventFilter(const QByteArray &, void *message, qintptr *result)
+{
+    const MSG *msg = static_cast<const MSG *>(message);
+    if (msg->message != WM_ENDSESSION)
+        return false;
+    if (!msg->wParam) {
+        sessionEndStatus.reset();
+        return false;
+    }
+    if (!sessionEndStatus)
+        SaveForSessionEnd();
+    toolkit::Application::Terminate(*sessionEndStatus);
+    *result = 0;
+    return true;
+}
+
+// The end is queued to the GUI thread with the guard as its receiver: should the
+// guard go first, the queued call goes with it and the wait ends at once.
+BOOL WINAPI EndOnConsoleEvent(DWORD event)
+{
+    if (!IsConsoleEnd(event))
+        return FALSE;
+    std::future<void> ended;
+    {
+        ConsoleTarget &target = TheConsoleTarget();
+        const std::lock_guard lock(target.mutex);
+        if (!target.receiver)
+            return FALSE;
+        auto done = std::make_shared<std::promise<void>>();
+        ended = done->get_future();
+        QMetaObject::invokeMethod(
+                target.receiver,
+                [end = target.end, done] {
+                    end();
+                    done->set_value();
+                },
+                Qt::QueuedConnection);
+    }
+    ended.wait();
+    return TRUE;
+}
