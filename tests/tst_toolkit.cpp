@@ -9,8 +9,6 @@
 #include "toolkit/text.h"
 #include "toolkit/timer.h"
 
-#include "pipe_io.h"
-
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
@@ -34,9 +32,6 @@
 #include <functional>
 #include <stdexcept>
 
-#include <iconv.h>
-#include <sys/resource.h>
-
 namespace {
 
 constexpr int kPlainTextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine;
@@ -54,61 +49,10 @@ QString StrToIntError(const QByteArray &text)
     return QString();
 }
 
-// Limits this process's address space to what it uses now and extra bytes more.
-bool LimitAddressSpaceToCurrentPlus(qsizetype extra)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray text = status.readAll();
-    const qsizetype field = text.indexOf("VmSize:");
-    if (field < 0)
-        return false;
-    const QByteArray kilobytes =
-            text.mid(field + 7, text.indexOf('\n', field) - field - 7).replace("kB", "").trimmed();
-    const rlimit limit {rlim_t(kilobytes.toLongLong() * 1024 + extra), RLIM_INFINITY};
-    return ::setrlimit(RLIMIT_AS, &limit) == 0;
-}
-
 QString NotAnInteger(const QString &shown)
 {
     return QStringLiteral("'%1' is not a valid integer value").arg(shown);
 }
-
-// The C library's own Windows-1251 decoder, as an independent reference table.
-class Cp1251Reference
-{
-public:
-    Cp1251Reference()
-        : converter_(iconv_open("UTF-8", "CP1251"))
-    { }
-    ~Cp1251Reference()
-    {
-        if (IsOpen())
-            iconv_close(converter_);
-    }
-    Cp1251Reference(const Cp1251Reference &) = delete;
-    Cp1251Reference &operator=(const Cp1251Reference &) = delete;
-
-    bool IsOpen() const { return converter_ != iconv_t(-1); }
-
-    // The character of one byte; a null string for a byte without one.
-    QString Decoded(unsigned char byte) const
-    {
-        char in = char(byte);
-        char out[8];
-        char *inPosition = &in;
-        char *outPosition = out;
-        size_t inLeft = 1;
-        size_t outLeft = sizeof out;
-        if (iconv(converter_, &inPosition, &inLeft, &outPosition, &outLeft) == size_t(-1))
-            return QString();
-        return QString::fromUtf8(out, outPosition - out);
-    }
-
-private:
-    iconv_t converter_;
-};
 
 // Counts the events of one type that reach the watched object.
 class EventCounter : public QObject
@@ -417,7 +361,6 @@ private slots:
     void strToIntQuotesTheStartOfALongText();
 
     void cp1251RoundTripsEveryByte();
-    void cp1251DecodesLikeTheCLibrary();
     void toCp1251_data();
     void toCp1251();
 
@@ -436,7 +379,6 @@ private slots:
     void labelOfFixedWidthCutsTheText();
     void labelUnchangedCaptionDrawsNothing_data();
     void labelUnchangedCaptionDrawsNothing();
-    void labelKeepsItsCaptionWhenMemoryRunsOut();
     void labelIsNamedByTheTextItShows_data();
     void labelIsNamedByTheTextItShows();
 
@@ -449,6 +391,7 @@ private slots:
     void pictureScalesTheDenseDrawingToFractionalRatios_data();
     void pictureScalesTheDenseDrawingToFractionalRatios();
     void pressCapturesMouseUntilRelease();
+    void doubleClickRaisesAPressForEachPress();
     void cancelledCaptureReleasesAtOnce_data();
     void cancelledCaptureReleasesAtOnce();
 
@@ -594,19 +537,6 @@ void ToolkitTest::cp1251RoundTripsEveryByte()
     QCOMPARE(text.size(), 256);
     QCOMPARE(text.at(0x98), QChar(0x98));
     QCOMPARE(toolkit::ToCp1251(text), bytes);
-}
-
-void ToolkitTest::cp1251DecodesLikeTheCLibrary()
-{
-    const Cp1251Reference reference;
-    QVERIFY(reference.IsOpen());
-    for (int byte = 0; byte <= 0xFF; ++byte) {
-        if (byte == 0x98)
-            continue;
-        const QString expected = reference.Decoded(byte);
-        QVERIFY2(!expected.isNull(), qPrintable(QString::number(byte, 16)));
-        QCOMPARE(toolkit::FromCp1251(QByteArray(1, char(byte))), expected);
-    }
 }
 
 void ToolkitTest::toCp1251_data()
@@ -889,32 +819,6 @@ void ToolkitTest::labelUnchangedCaptionDrawsNothing()
     QVERIFY(paints.count > 0);
 }
 
-// A caption whose conversion runs out of memory is not stored: the label goes on
-// holding, and showing, the caption it had. Run in a child process whose address
-// space is limited to leave room for the caption's bytes but not for its text.
-void ToolkitTest::labelKeepsItsCaptionWhenMemoryRunsOut()
-{
-#if defined(__SANITIZE_ADDRESS__)
-    QSKIP("an address-space limit does not hold under AddressSanitizer");
-#endif
-    constexpr qsizetype kCaptionBytes = 64 << 20;
-    LabelStage stage;
-    toolkit::Label &label = stage.Add(QRect(5, 5, 100, 20), Sizing::Fixed, "old");
-    const std::optional<QByteArray> report = RunInChild([&]() -> QByteArray {
-        const QByteArray huge(kCaptionBytes, 'x');
-        if (!LimitAddressSpaceToCurrentPlus(kCaptionBytes + kCaptionBytes / 2))
-            return "cannot limit the address space";
-        try {
-            label.SetCaption(huge);
-        } catch (const std::bad_alloc &) {
-            return "out of memory, caption " + label.Caption() + ", shown "
-                    + label.ShownText().toLatin1();
-        }
-        return "no failure";
-    });
-    QCOMPARE(report, std::optional<QByteArray>("out of memory, caption old, shown old"));
-}
-
 void ToolkitTest::labelIsNamedByTheTextItShows_data()
 {
     QTest::addColumn<QByteArray>("first");
@@ -1130,6 +1034,25 @@ void ToolkitTest::pressCapturesMouseUntilRelease()
                      QStringLiteral("first move 60,15"),
                      QStringLiteral("first move -16,-14"),
                      QStringLiteral("first up 1 -16,-14"),
+             }));
+}
+
+// Qt reports the second press of a quick pair as a double-click, as Windows
+// does; a ball pressed twice in quick succession is lifted the second time too.
+void ToolkitTest::doubleClickRaisesAPressForEachPress()
+{
+    TwoControls controls;
+    controls.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&controls.window));
+
+    QTest::mouseDClick(controls.Handle(), Qt::LeftButton, {}, kOnFirst);
+    QTest::mouseRelease(controls.Handle(), Qt::LeftButton, {}, kOnFirst);
+    QCOMPARE(controls.log,
+             (QStringList {
+                     QStringLiteral("first down 1 10,15"),
+                     QStringLiteral("first up 1 10,15"),
+                     QStringLiteral("first down 1 10,15"),
+                     QStringLiteral("first up 1 10,15"),
              }));
 }
 

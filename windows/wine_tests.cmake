@@ -3,17 +3,20 @@
 # Windows test program, and tools/windows/test-windows.sh (make test-windows)
 # prepares the Wine prefix and the X server with a window manager they share.
 
-set(KUGELIX_WINE_RUN ${PROJECT_SOURCE_DIR}/tools/windows/wine-run.sh)
+set(KUGELIX_WINE_RUN ${PROJECT_SOURCE_DIR}/tools/windows/wine-run.sh CACHE INTERNAL
+    "Runs a Windows program under Wine for the tests")
 if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${KUGELIX_WINE_RUN})
 endif()
 # The host's font folder as Wine names it, for the offscreen platform.
 set(KUGELIX_WINE_FONT_DIR "Z:${KUGELIX_WINDOW_FONT_DIR}")
 
-# For kugelix_add_test: a WINDOW suite runs a second time as name_windows, on
-# Qt's windows platform in the shared X server, one such test at a time.
+# For kugelix_add_test: every suite carries the offscreen platform besides the
+# windows one; with WINDOW TRUE it runs a second time as name_windows, on Qt's
+# windows platform in the shared X server, one such test at a time.
 function(kugelix_wine_suite name)
-  cmake_parse_arguments(PARSE_ARGV 1 ARG "WINDOW" "" "")
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "WINDOW" "")
+  qt_import_plugins(${name} INCLUDE Qt6::QOffscreenIntegrationPlugin)
   if(NOT ARG_WINDOW)
     return()
   endif()

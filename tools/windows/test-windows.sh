@@ -52,10 +52,13 @@ StartX() {
     WaitFor openbox sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
 }
 
+# A crashing program prints its backtrace instead of waiting in a dialog.
 PreparePrefix() {
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
         "$wine" wineboot --init </dev/null >"$scratch/wineboot.log" 2>&1 ||
             { cat "$scratch/wineboot.log" >&2; exit 1; }
+        "$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
+            </dev/null >/dev/null
         "$wineserver" -w
     fi
     cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"

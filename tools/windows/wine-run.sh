@@ -7,6 +7,10 @@
 # program no variable whose name begins with QT_, but turns WINEQT_X into QT_X:
 # every QT_ variable is passed on that way. Qt Test writes to a pipe only when
 # QT_FORCE_STDERR_LOGGING is set.
+#
+# The program's output goes through a file and is printed when it ends: Wine's
+# own processes that the first program starts (services, the desktop) would
+# otherwise inherit the caller's pipe and hold it open after the program ends.
 set -eu
 : "${WINEPREFIX:?WINEPREFIX must name the Wine prefix (see tools/windows/test-windows.sh)}"
 export WINEPREFIX
@@ -17,4 +21,9 @@ export WINEQT_FORCE_STDERR_LOGGING=1
 for name in $(env | sed -n 's/^\(QT_[A-Za-z0-9_]*\)=.*/\1/p'); do
     eval "export WINE$name=\"\${$name}\""
 done
-exec /usr/lib/wine/wine64 "$@" </dev/null
+output=$(mktemp)
+trap 'rm -f "$output"' EXIT
+status=0
+/usr/lib/wine/wine64 "$@" </dev/null >"$output" 2>&1 || status=$?
+cat "$output"
+exit "$status"
