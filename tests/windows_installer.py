@@ -63,7 +63,8 @@ def shortcut_strings(path):
         offset += 2
         size = count * 2 if unicode else count
         raw = data[offset:offset + size]
-        strings[name] = raw.decode("utf-16-le" if unicode else "cp1252")
+        # Wine counts the terminating NUL as well.
+        strings[name] = raw.decode("utf-16-le" if unicode else "cp1252").rstrip("\0")
         offset += size
     return strings
 
