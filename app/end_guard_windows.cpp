@@ -5,8 +5,7 @@
 #include "toolkit/form.h"
 
 #include <QAbstractNativeEventFilter>
-#include <QGuiApplication>
-#include <QSessionManager>
+#include <QCoreApplication>
 
 #include <cstdlib>
 #include <exception>
@@ -15,12 +14,15 @@
 #include <mutex>
 #include <optional>
 
-// A logoff or a shutdown first asks every top-level window (WM_QUERYENDSESSION,
-// which Qt turns into commitDataRequest): the table is saved then. The program ends
-// when the end is confirmed (WM_ENDSESSION), and goes on when another program has
-// cancelled it. A console's events reach the handler of SetConsoleCtrlHandler.
-// taskkill without /F posts WM_CLOSE to the windows, which close as the player's
-// close does.
+// A logoff or a shutdown first asks every top-level window whether the session may
+// end (WM_QUERYENDSESSION): the table is saved at the first question, and the
+// answer is yes. The program ends when the end is confirmed (WM_ENDSESSION), and
+// goes on when another program has cancelled it. Both messages are taken from
+// Qt's native event filter, before Qt's own handling, which would close every shown
+// window at the confirmed end (asking for the player's name on an open board) and
+// end with status 0 whatever the save did. A console's events reach the handler of
+// SetConsoleCtrlHandler. taskkill without /F posts WM_CLOSE to the windows, which
+// close as the player's close does.
 
 namespace {
 
@@ -67,9 +69,10 @@ struct EndGuard::Watch : QObject, QAbstractNativeEventFilter
     explicit Watch(std::function<void()> saveTable);
     ~Watch() override;
 
-    void SaveForSessionEnd();
     void End();
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
+    LRESULT SessionMayEnd();
+    void SessionEnds(bool confirmed);
 
     std::function<void()> save;
     std::optional<int> sessionEndStatus; // set once the table is saved for a session end
@@ -91,9 +94,7 @@ EndGuard::~EndGuard() = default;
 EndGuard::Watch::Watch(std::function<void()> saveTable)
     : save(std::move(saveTable))
 {
-    QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, this,
-                     [this](QSessionManager &) { SaveForSessionEnd(); });
-    qGuiApp->installNativeEventFilter(this);
+    QCoreApplication::instance()->installNativeEventFilter(this);
     ConsoleTarget &target = TheConsoleTarget();
     const std::lock_guard lock(target.mutex);
     target.receiver = this;
@@ -110,33 +111,43 @@ EndGuard::Watch::~Watch()
     target.end = nullptr;
 }
 
-void EndGuard::Watch::SaveForSessionEnd()
-{
-    sessionEndStatus = EndStatus(Saved(save));
-}
-
 void EndGuard::Watch::End()
 {
     toolkit::Application::Terminate(EndStatus(Saved(save)));
 }
 
-// Qt would answer the confirmed end by closing every shown window, which asks for
-// the player's name on an open board: the program ends here instead, as a close of
-// the main window ends it, with the table already saved.
 bool EndGuard::Watch::nativeEventFilter(const QByteArray &, void *message, qintptr *result)
 {
     const MSG *msg = static_cast<const MSG *>(message);
-    if (msg->message != WM_ENDSESSION)
-        return false;
-    if (!msg->wParam) {
-        sessionEndStatus.reset();
+    switch (msg->message) {
+    case WM_QUERYENDSESSION:
+        *result = SessionMayEnd();
+        return true;
+    case WM_ENDSESSION:
+        SessionEnds(msg->wParam != FALSE);
+        *result = 0;
+        return true;
+    default:
         return false;
     }
+}
+
+LRESULT EndGuard::Watch::SessionMayEnd()
+{
     if (!sessionEndStatus)
-        SaveForSessionEnd();
+        sessionEndStatus = EndStatus(Saved(save));
+    return TRUE;
+}
+
+// Every top-level window hears of the end; the first message ends the program.
+void EndGuard::Watch::SessionEnds(bool confirmed)
+{
+    if (!confirmed) {
+        sessionEndStatus.reset();
+        return;
+    }
+    SessionMayEnd();
     toolkit::Application::Terminate(*sessionEndStatus);
-    *result = 0;
-    return true;
 }
 
 // The end is queued to the GUI thread with the guard as its receiver: should the

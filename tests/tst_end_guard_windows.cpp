@@ -64,27 +64,30 @@ private Q_SLOTS:
         QTest::newRow("logoff cancelled: the program goes on") << false << false << kGoesOnStatus;
     }
 
+    // Windows asks every top-level window, then tells each of them: one save.
     void aSessionEndSavesThenEnds()
     {
         QFETCH(bool, saveFails);
         QFETCH(bool, confirmed);
         Saves saves(saveFails);
         const EndGuard guard([&] { saves(); });
-        QWidget window;
-        const HWND handle = HWND(window.winId());
-        LRESULT mayEnd = 0;
+        QWidget windows[2];
+        const HWND handles[2] = {HWND(windows[0].winId()), HWND(windows[1].winId())};
+        QList<LRESULT> answers;
         int savesWhenAsked = 0;
         QTimer::singleShot(0, [&] {
-            mayEnd = ::SendMessageW(handle, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
+            for (const HWND handle : handles)
+                answers << ::SendMessageW(handle, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
             savesWhenAsked = saves.count;
-            ::SendMessageW(handle, WM_ENDSESSION, confirmed, ENDSESSION_LOGOFF);
+            for (const HWND handle : handles)
+                ::SendMessageW(handle, WM_ENDSESSION, confirmed, ENDSESSION_LOGOFF);
             if (!confirmed)
                 QTimer::singleShot(0, [] { QCoreApplication::exit(kGoesOnStatus); });
         });
 
         const int status = QCoreApplication::exec();
 
-        QCOMPARE(mayEnd, LRESULT(TRUE));
+        QCOMPARE(answers, QList<LRESULT>({TRUE, TRUE}));
         QCOMPARE(savesWhenAsked, 1);
         QCOMPARE(saves.count, 1);
         QTEST(status, "status");

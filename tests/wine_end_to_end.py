@@ -12,6 +12,7 @@ screenshots of the main window, the board and the name prompt (optional)."""
 
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -169,7 +170,7 @@ def SaveShot(window, name):
                                 else [0, 0, 0, 0])
     geometry = "%dx%d+%d+%d" % (window.size[0] + left + right, window.size[1] + top + bottom,
                                 window.left - left, window.top - top)
-    Tool("import", "-window", "root", "-depth", "8", "-crop", geometry,
+    Tool("import", "-window", "root", "-depth", "8", "-crop", geometry, "+repage",
          os.path.join(folder, name), check=True)
 
 
@@ -302,6 +303,38 @@ def NameEntersTheTable(folder):
     Check(found == expected, "the records file holds %r" % found)
 
 
+def EndsSaving(ending):
+    """Ends a program showing its main window from outside, the way ending names; the
+    table it loaded from a file with LF line ends is saved back with CR LF."""
+    def Ends(folder):
+        with open(os.path.join(folder, RECORDS), "wb") as records:
+            records.write(b"".join(entry + b"\n" for entry in DEFAULT_ENTRIES))
+        program = Program(folder)
+        try:
+            WaitForWindow(TITLE, MAIN_CLIENT)
+            ending(program)
+            Check(program.ExitStatus() == 0, "the program did not end with status 0")
+        finally:
+            program.Stop()
+        with open(os.path.join(folder, RECORDS), "rb") as records:
+            found = records.read()
+        Check(found == Serialized(DEFAULT_ENTRIES), "the records file holds %r" % found)
+    Ends.__name__ = "EndsSaving_" + ending.__name__
+    return Ends
+
+
+def CtrlCInTheTerminal(program):
+    """Wine hands a SIGINT to the console handlers, as Windows hands them Ctrl+C."""
+    program.process.send_signal(signal.SIGINT)
+
+
+def TaskkillWithoutForce(program):
+    wine = os.environ.get("KUGELIX_WINE") or "/usr/lib/wine/wine64"
+    subprocess.run([wine, "taskkill", "/IM", os.path.basename(os.environ["KUGELIX_EXE"])],
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=TIMEOUT,
+                   check=True)
+
+
 class OwnDisplay:
     """Xvfb on a display it picks itself, with openbox, when none is given."""
 
@@ -329,12 +362,13 @@ def main():
     display = OwnDisplay()
     failures = 0
     try:
-        for test in (FirstStart, NameEntersTheTable):
+        for test in (FirstStart, NameEntersTheTable, EndsSaving(CtrlCInTheTerminal),
+                     EndsSaving(TaskkillWithoutForce)):
             folder = tempfile.mkdtemp(prefix="kugelix-wine-")
             try:
                 test(folder)
                 print("PASS   : %s" % test.__name__)
-            except Failure as failure:
+            except (Failure, subprocess.SubprocessError, OSError) as failure:
                 failures += 1
                 print("FAIL!  : %s: %s" % (test.__name__, failure))
             finally:
