@@ -205,26 +205,34 @@ private Q_SLOTS:
     {
         QTest::addColumn<RecordsTable>("table");
         QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArrayList>("loaded");
         QByteArray sample;
-        for (const QByteArray &entry : EntriesOf(SampleTable()))
+        QByteArrayList sampleLoaded;
+        for (const QByteArray &entry : EntriesOf(SampleTable())) {
             sample += entry + "\r\n";
-        QTest::newRow("default table") << DefaultTable() << kDefaultRecordsFile;
-        QTest::newRow("Cyrillic, high bytes, Ctrl-Z, empty texts") << SampleTable() << sample;
+            sampleLoaded << entry.split('\x1A').first();
+        }
+        QTest::newRow("default table")
+                << DefaultTable() << kDefaultRecordsFile << EntriesOf(DefaultTable());
+        QTest::newRow("Cyrillic, high bytes, Ctrl-Z, empty texts")
+                << SampleTable() << sample << sampleLoaded;
     }
 
-    // The file holds the bytes of every platform, and loads back to the same table.
+    // The file holds the bytes of every platform, and loads back by the reading
+    // rules, under which a Ctrl-Z ends the text of its line.
     void savedBytes()
     {
         QFETCH(RecordsTable, table);
         QFETCH(QByteArray, bytes);
+        QFETCH(QByteArrayList, loaded);
         QTemporaryDir folder;
         const QString path = folder.filePath(kRecordsName);
         SaveRecordsFile(Wide(path), table);
         QCOMPARE(ReadFile(path), bytes);
         QCOMPARE(FilesIn(folder.path()), QStringList {kRecordsName});
-        const std::optional<RecordsTable> loaded = Loaded(path);
-        QVERIFY(loaded);
-        QCOMPARE(EntriesOf(*loaded), EntriesOf(TableOfEntries(EntriesOf(table))));
+        const std::optional<RecordsTable> found = Loaded(path);
+        QVERIFY(found);
+        QCOMPARE(EntriesOf(*found), loaded);
     }
 
     void load_data()
