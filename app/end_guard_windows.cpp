@@ -17,12 +17,16 @@
 // A logoff or a shutdown first asks every top-level window whether the session may
 // end (WM_QUERYENDSESSION): the table is saved at the first question, and the
 // answer is yes. The program ends when the end is confirmed (WM_ENDSESSION), and
-// goes on when another program has cancelled it. Both messages are taken from
-// Qt's native event filter, before Qt's own handling, which would close every shown
+// goes on when another program has cancelled it. Both messages are taken in Qt's
+// native event filter, before Qt's own handling, which would close every shown
 // window at the confirmed end (asking for the player's name on an open board) and
-// end with status 0 whatever the save did. A console's events reach the handler of
-// SetConsoleCtrlHandler. taskkill without /F posts WM_CLOSE to the windows, which
-// close as the player's close does.
+// end with status 0 whatever the save did.
+//
+// A console's events reach the handler of SetConsoleCtrlHandler. A WM_CLOSE posted
+// from outside (taskkill without /F posts one to every top-level window) ends the
+// program as closing the main window does, without the name prompt that the board
+// window's close would bring up; the player's own close comes from the window's
+// system command, which sends WM_CLOSE rather than posting it.
 
 namespace {
 
@@ -41,25 +45,40 @@ int EndStatus(bool saved)
     return saved ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
-// The console handler takes no context, so the guard it ends the program through
-// is kept here, for the whole process. The lock keeps the guard from going while
-// the handler hands it the end.
-struct ConsoleTarget
+// The console handler and the message hook take no context, so the guard they end
+// the program through is kept here, for the whole process. The lock keeps the guard
+// from going while the console handler hands it the end.
+struct EndTarget
 {
     std::mutex mutex;
     QObject *receiver = nullptr;
     std::function<void()> end;
 };
 
-ConsoleTarget &TheConsoleTarget()
+EndTarget &TheEndTarget()
 {
-    static ConsoleTarget target;
+    static EndTarget target;
     return target;
 }
 
 bool IsConsoleEnd(DWORD event)
 {
     return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT || event == CTRL_CLOSE_EVENT;
+}
+
+// Sees only the messages taken from the GUI thread's queue, the posted ones. A
+// posted WM_CLOSE becomes a message that does nothing, and the end is queued
+// instead.
+LRESULT CALLBACK EndOnPostedClose(int code, WPARAM removal, LPARAM message)
+{
+    auto *msg = reinterpret_cast<MSG *>(message);
+    if (code == HC_ACTION && removal == PM_REMOVE && msg->message == WM_CLOSE) {
+        msg->message = WM_NULL;
+        EndTarget &target = TheEndTarget();
+        if (target.receiver)
+            QMetaObject::invokeMethod(target.receiver, target.end, Qt::QueuedConnection);
+    }
+    return ::CallNextHookEx(nullptr, code, removal, message);
 }
 
 } // namespace
@@ -76,6 +95,7 @@ struct EndGuard::Watch : QObject, QAbstractNativeEventFilter
 
     std::function<void()> save;
     std::optional<int> sessionEndStatus; // set once the table is saved for a session end
+    HHOOK postedCloseHook = nullptr;
 };
 
 // A program started from a console takes that console's events; one started
@@ -95,17 +115,21 @@ EndGuard::Watch::Watch(std::function<void()> saveTable)
     : save(std::move(saveTable))
 {
     QCoreApplication::instance()->installNativeEventFilter(this);
-    ConsoleTarget &target = TheConsoleTarget();
+    EndTarget &target = TheEndTarget();
     const std::lock_guard lock(target.mutex);
     target.receiver = this;
     target.end = [this] { End(); };
     ::SetConsoleCtrlHandler(&EndOnConsoleEvent, TRUE);
+    postedCloseHook =
+            ::SetWindowsHookExW(WH_GETMESSAGE, &EndOnPostedClose, nullptr, ::GetCurrentThreadId());
 }
 
 EndGuard::Watch::~Watch()
 {
-    ConsoleTarget &target = TheConsoleTarget();
+    EndTarget &target = TheEndTarget();
     const std::lock_guard lock(target.mutex);
+    if (postedCloseHook)
+        ::UnhookWindowsHookEx(postedCloseHook);
     ::SetConsoleCtrlHandler(&EndOnConsoleEvent, FALSE);
     target.receiver = nullptr;
     target.end = nullptr;
@@ -158,7 +182,7 @@ BOOL WINAPI EndOnConsoleEvent(DWORD event)
         return FALSE;
     std::future<void> ended;
     {
-        ConsoleTarget &target = TheConsoleTarget();
+        EndTarget &target = TheEndTarget();
         const std::lock_guard lock(target.mutex);
         if (!target.receiver)
             return FALSE;

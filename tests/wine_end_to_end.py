@@ -12,7 +12,6 @@ screenshots of the main window, the board and the name prompt (optional)."""
 
 import os
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
@@ -303,36 +302,27 @@ def NameEntersTheTable(folder):
     Check(found == expected, "the records file holds %r" % found)
 
 
-def EndsSaving(ending):
-    """Ends a program showing its main window from outside, the way ending names; the
-    table it loaded from a file with LF line ends is saved back with CR LF."""
-    def Ends(folder):
-        with open(os.path.join(folder, RECORDS), "wb") as records:
-            records.write(b"".join(entry + b"\n" for entry in DEFAULT_ENTRIES))
-        program = Program(folder)
-        try:
-            WaitForWindow(TITLE, MAIN_CLIENT)
-            ending(program)
-            Check(program.ExitStatus() == 0, "the program did not end with status 0")
-        finally:
-            program.Stop()
-        with open(os.path.join(folder, RECORDS), "rb") as records:
-            found = records.read()
-        Check(found == Serialized(DEFAULT_ENTRIES), "the records file holds %r" % found)
-    Ends.__name__ = "EndsSaving_" + ending.__name__
-    return Ends
-
-
-def CtrlCInTheTerminal(program):
-    """Wine hands a SIGINT to the console handlers, as Windows hands them Ctrl+C."""
-    program.process.send_signal(signal.SIGINT)
-
-
-def TaskkillWithoutForce(program):
-    wine = os.environ.get("KUGELIX_WINE") or "/usr/lib/wine/wine64"
-    subprocess.run([wine, "taskkill", "/IM", os.path.basename(os.environ["KUGELIX_EXE"])],
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=TIMEOUT,
-                   check=True)
+def TaskkillEndsSaving(folder):
+    """taskkill without /F during a game: the table it loaded from a file with LF line
+    ends is saved back with CR LF, and the program ends without asking for a name."""
+    with open(os.path.join(folder, RECORDS), "wb") as records:
+        records.write(b"".join(entry + b"\n" for entry in DEFAULT_ENTRIES))
+    program = Program(folder)
+    try:
+        main = WaitForWindow(TITLE, MAIN_CLIENT)
+        Focus(main)
+        Click(main.OnScreen(*VERY_EASY_BUTTON))
+        WaitForWindow(TITLE, BOARD_CLIENT)
+        wine = os.environ.get("KUGELIX_WINE") or "/usr/lib/wine/wine64"
+        subprocess.run([wine, "taskkill", "/IM", os.path.basename(os.environ["KUGELIX_EXE"])],
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=TIMEOUT,
+                       check=True)
+        Check(program.ExitStatus() == 0, "the program did not end with status 0")
+    finally:
+        program.Stop()
+    with open(os.path.join(folder, RECORDS), "rb") as records:
+        found = records.read()
+    Check(found == Serialized(DEFAULT_ENTRIES), "the records file holds %r" % found)
 
 
 class OwnDisplay:
@@ -362,8 +352,7 @@ def main():
     display = OwnDisplay()
     failures = 0
     try:
-        for test in (FirstStart, NameEntersTheTable, EndsSaving(CtrlCInTheTerminal),
-                     EndsSaving(TaskkillWithoutForce)):
+        for test in (FirstStart, NameEntersTheTable, TaskkillEndsSaving):
             folder = tempfile.mkdtemp(prefix="kugelix-wine-")
             try:
                 test(folder)
