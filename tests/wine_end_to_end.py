@@ -233,6 +233,23 @@ def DragBall(board):
     return target
 
 
+def WriteRecords(folder, data):
+    with open(os.path.join(folder, RECORDS), "wb") as records:
+        records.write(data)
+
+
+def CheckRecords(folder, expected):
+    with open(os.path.join(folder, RECORDS), "rb") as records:
+        found = records.read()
+    Check(found == expected, "the records file holds %r" % found)
+
+
+def OpenBoard(main):
+    Focus(main)
+    Click(main.OnScreen(*VERY_EASY_BUTTON))
+    return WaitForWindow(TITLE, BOARD_CLIENT)
+
+
 def CloseBoardAnswering(board, name):
     Keys(board, "alt+F4")
     prompt = WaitForWindow(PROMPT_TITLE)
@@ -265,9 +282,7 @@ def FirstStart(folder):
         WaitUntilGone(TITLE, box.size)
         SaveShot(main, "main-window.png")
 
-        Focus(main)
-        Click(main.OnScreen(*VERY_EASY_BUTTON))
-        board = WaitForWindow(TITLE, BOARD_CLIENT)
+        board = OpenBoard(main)
         Focus(board)
         DragBall(board)
         SaveShot(board, "board.png")
@@ -275,44 +290,30 @@ def FirstStart(folder):
         CloseMainWindow(program, main)
     finally:
         program.Stop()
-    with open(os.path.join(folder, RECORDS), "rb") as records:
-        found = records.read()
-    Check(found == Serialized(DEFAULT_ENTRIES), "the records file holds %r" % found)
+    CheckRecords(folder, Serialized(DEFAULT_ENTRIES))
 
 
 def NameEntersTheTable(folder):
     """A score of 0 beats rank 10's -1: the typed name replaces the offered one."""
-    entries = DEFAULT_ENTRIES[:-1] + [b"-1"]
-    with open(os.path.join(folder, RECORDS), "wb") as records:
-        records.write(Serialized(entries))
+    WriteRecords(folder, Serialized(DEFAULT_ENTRIES[:-1] + [b"-1"]))
     program = Program(folder)
     try:
         main = WaitForWindow(TITLE)
         Check(main.size == MAIN_CLIENT, "the main window is not the first window")
-        Focus(main)
-        Click(main.OnScreen(*VERY_EASY_BUTTON))
-        board = WaitForWindow(TITLE, BOARD_CLIENT)
-        CloseBoardAnswering(board, "Wine")
+        CloseBoardAnswering(OpenBoard(main), "Wine")
         CloseMainWindow(program, main)
     finally:
         program.Stop()
-    with open(os.path.join(folder, RECORDS), "rb") as records:
-        found = records.read()
-    expected = Serialized(DEFAULT_ENTRIES[:-2] + [b"Wine", b"0"])
-    Check(found == expected, "the records file holds %r" % found)
+    CheckRecords(folder, Serialized(DEFAULT_ENTRIES[:-2] + [b"Wine", b"0"]))
 
 
 def TaskkillEndsSaving(folder):
     """taskkill without /F during a game: the table it loaded from a file with LF line
     ends is saved back with CR LF, and the program ends without asking for a name."""
-    with open(os.path.join(folder, RECORDS), "wb") as records:
-        records.write(b"".join(entry + b"\n" for entry in DEFAULT_ENTRIES))
+    WriteRecords(folder, b"".join(entry + b"\n" for entry in DEFAULT_ENTRIES))
     program = Program(folder)
     try:
-        main = WaitForWindow(TITLE, MAIN_CLIENT)
-        Focus(main)
-        Click(main.OnScreen(*VERY_EASY_BUTTON))
-        WaitForWindow(TITLE, BOARD_CLIENT)
+        OpenBoard(WaitForWindow(TITLE, MAIN_CLIENT))
         wine = os.environ.get("KUGELIX_WINE") or "/usr/lib/wine/wine64"
         subprocess.run([wine, "taskkill", "/IM", os.path.basename(os.environ["KUGELIX_EXE"])],
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=TIMEOUT,
@@ -320,9 +321,7 @@ def TaskkillEndsSaving(folder):
         Check(program.ExitStatus() == 0, "the program did not end with status 0")
     finally:
         program.Stop()
-    with open(os.path.join(folder, RECORDS), "rb") as records:
-        found = records.read()
-    Check(found == Serialized(DEFAULT_ENTRIES), "the records file holds %r" % found)
+    CheckRecords(folder, Serialized(DEFAULT_ENTRIES))
 
 
 class OwnDisplay:
