@@ -141,7 +141,6 @@ public:
         }
     }
 
-    bool IsRunning() const { return ::WaitForSingleObject(process_.Get(), 0) == WAIT_TIMEOUT; }
     bool WaitUntilSaving() const
     {
         const HANDLE both[2] = {started_.Get(), process_.Get()};
@@ -415,9 +414,13 @@ private Q_SLOTS:
         QTemporaryDir folder;
         const QString path = folder.filePath(kRecordsName);
         SaveRecordsFile(Wide(path), LargeTable('A'));
-        const Child savers[2] = {Child({kSaveManyTimes, path, QStringLiteral("A")}),
-                                 Child({kSaveManyTimes, path, QStringLiteral("a")})};
+        SECURITY_ATTRIBUTES inherited {sizeof inherited, nullptr, TRUE};
+        const Handle go(::CreateEventW(&inherited, TRUE, FALSE, nullptr));
+        const QString goArgument = QString::number(quintptr(go.Get()));
+        const Child savers[2] = {Child({kSaveManyTimes, path, QStringLiteral("A"), goArgument}),
+                                 Child({kSaveManyTimes, path, QStringLiteral("a"), goArgument})};
         QVERIFY(savers[0].WaitUntilSaving() && savers[1].WaitUntilSaving());
+        QVERIFY(::SetEvent(go.Get()));
         QCOMPARE(savers[0].Finish(), std::optional<DWORD>(0));
         QCOMPARE(savers[1].Finish(), std::optional<DWORD>(0));
 
@@ -474,8 +477,9 @@ private Q_SLOTS:
     }
 };
 
-// The children's side. A saver sets the event it inherited once it is saving; a
-// failed save ends it with status 1.
+// The children's side. A saver sets the event it inherited once it is saving (the
+// two that save at once wait for the go of a second event first); a failed save
+// ends it with status 1.
 int ChildMain(const QStringList &arguments)
 {
     const HANDLE started = HANDLE(arguments.last().toULongLong());
@@ -484,6 +488,7 @@ int ChildMain(const QStringList &arguments)
         if (arguments[1] == kSaveManyTimes) {
             const RecordsTable table = LargeTable(arguments[3].at(0).toLatin1());
             ::SetEvent(started);
+            ::WaitForSingleObject(HANDLE(arguments[4].toULongLong()), INFINITE);
             for (int save = 0; save < kConcurrentSaves; ++save)
                 SaveRecordsFile(path, table);
             return 0;
