@@ -52,15 +52,17 @@ void RemoveIfAbandoned(const std::wstring &name)
 
 } // namespace
 
-// Shared for deletion only, which the move by name needs while the handle is open;
-// a leftover remover asks for the file unshared and is refused.
+// Others may read the file but not write it, and the move by name needs it shared
+// for deletion while the handle is open; a leftover remover asks for the file
+// unshared and is refused as long as any handle to it is open.
 NewFile::NewFile(const std::wstring &target)
     : target_(target)
 {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         const std::wstring name = RandomName(target_);
-        const HANDLE file = ::CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
-                                          CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE file =
+                ::CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                              nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE) {
             const DWORD error = ::GetLastError();
             if (error == ERROR_FILE_EXISTS)
