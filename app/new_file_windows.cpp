@@ -24,6 +24,13 @@ std::wstring RandomName(const std::wstring &target)
     return target + kInfix + digits;
 }
 
+// The folder part of path with its last separator, or nothing for a bare name.
+std::wstring FolderOf(const std::wstring &path)
+{
+    const std::size_t separator = path.find_last_of(L"\\/");
+    return separator == std::wstring::npos ? std::wstring() : path.substr(0, separator + 1);
+}
+
 std::wstring BaseName(const std::wstring &path)
 {
     return path.substr(FolderOf(path).size());
@@ -34,7 +41,17 @@ bool IsLowerHexDigit(wchar_t c)
     return (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f');
 }
 
-// A file still open elsewhere or read-only is left alone.
+// The names a save of target gives its new files: target's name, ".tmp-" and 16
+// hexadecimal digits.
+bool IsNewFileName(const std::wstring &name, const std::wstring &target)
+{
+    const std::wstring prefix = BaseName(target) + kInfix;
+    return name.size() == prefix.size() + kRandomDigits
+            && name.compare(0, prefix.size(), prefix) == 0
+            && std::all_of(name.begin() + prefix.size(), name.end(), IsLowerHexDigit);
+}
+
+// How the move fails while another process holds the old table open.
 bool IsMomentaryHold(DWORD error)
 {
     return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
@@ -107,14 +124,6 @@ void NewFile::Replace()
     }
     placed_ = true;
     file_.Close();
-}
-
-bool IsNewFileName(const std::wstring &name, const std::wstring &target)
-{
-    const std::wstring prefix = BaseName(target) + kInfix;
-    return name.size() == prefix.size() + kRandomDigits
-            && name.compare(0, prefix.size(), prefix) == 0
-            && std::all_of(name.begin() + prefix.size(), name.end(), IsLowerHexDigit);
 }
 
 void RemoveLeftovers(const std::wstring &target)
