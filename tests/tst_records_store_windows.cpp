@@ -65,12 +65,6 @@ std::wstring Wide(const QString &path)
     return QDir::toNativeSeparators(path).toStdWString();
 }
 
-QByteArray ReadFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
 bool WriteFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -205,16 +199,13 @@ private Q_SLOTS:
         QTest::addColumn<RecordsTable>("table");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QByteArrayList>("loaded");
-        QByteArray sample;
         QByteArrayList sampleLoaded;
-        for (const QByteArray &entry : EntriesOf(SampleTable())) {
-            sample += entry + "\r\n";
+        for (const QByteArray &entry : EntriesOf(SampleTable()))
             sampleLoaded << entry.split('\x1A').first();
-        }
         QTest::newRow("default table")
                 << DefaultTable() << kDefaultRecordsFile << EntriesOf(DefaultTable());
         QTest::newRow("Cyrillic, high bytes, Ctrl-Z, empty texts")
-                << SampleTable() << sample << sampleLoaded;
+                << SampleTable() << FileOfTable(SampleTable()) << sampleLoaded;
     }
 
     // The file holds the bytes of every platform, and loads back by the reading
@@ -316,7 +307,7 @@ private Q_SLOTS:
     {
         QTemporaryDir folder;
         const QString path = folder.filePath(kRecordsName);
-        const QByteArray oldBytes = SerializeRecords(SampleTable());
+        const QByteArray oldBytes = FileOfTable(SampleTable());
         QVERIFY(WriteFile(path, oldBytes));
         QVERIFY(SetReadOnly(path, true));
 
@@ -425,8 +416,7 @@ private Q_SLOTS:
         QCOMPARE(savers[1].Finish(), std::optional<DWORD>(0));
 
         const QByteArray last = ReadFile(path);
-        QVERIFY(last == SerializeRecords(LargeTable('A'))
-                || last == SerializeRecords(LargeTable('a')));
+        QVERIFY(last == FileOfTable(LargeTable('A')) || last == FileOfTable(LargeTable('a')));
         QCOMPARE(FilesIn(folder.path()), QStringList {kRecordsName});
     }
 
@@ -442,8 +432,7 @@ private Q_SLOTS:
         std::uniform_int_distribution<int> delay(0, kMaxKillDelayMicroseconds);
         QTemporaryDir folder;
         const QString path = folder.filePath(kRecordsName);
-        const QByteArray bytes[2] = {SerializeRecords(LargeTable('A')),
-                                     SerializeRecords(LargeTable('a'))};
+        const QByteArray bytes[2] = {FileOfTable(LargeTable('A')), FileOfTable(LargeTable('a'))};
         SaveRecordsFile(Wide(path), LargeTable('A'));
 
         int leftovers = 0;
