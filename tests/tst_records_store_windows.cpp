@@ -83,23 +83,15 @@ bool SetReadOnly(const QString &path, bool readOnly)
                                 readOnly ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL);
 }
 
-template<class Action>
-QString ThrownMessage(Action &&action)
-{
-    try {
-        action();
-    } catch (const toolkit::Error &error) {
-        return error.Message();
-    }
-    return QString();
-}
-
 // What LoadRecordsFile reads from path, or nothing when it fails.
 std::optional<RecordsTable> Loaded(const QString &path)
 {
     RecordsTable table;
-    if (!ThrownMessage([&] { LoadRecordsFile(Wide(path), table); }).isEmpty())
+    try {
+        LoadRecordsFile(Wide(path), table);
+    } catch (const toolkit::Error &) {
         return std::nullopt;
+    }
     return table;
 }
 
