@@ -5,8 +5,7 @@
 #include "toolkit/form.h"
 
 #include <QAbstractNativeEventFilter>
-#include <QGuiApplication>
-#include <QSessionManager>
+#include <QCoreApplication>
 
 #include <cstdlib>
 #include <exception>
@@ -15,12 +14,19 @@
 #include <mutex>
 #include <optional>
 
-// A logoff or a shutdown first asks every top-level window (WM_QUERYENDSESSION,
-// which Qt turns into commitDataRequest): the table is saved then. The program ends
-// when the end is confirmed (WM_ENDSESSION), and goes on when another program has
-// cancelled it. A console's events reach the handler of SetConsoleCtrlHandler.
-// taskkill without /F posts WM_CLOSE to the windows, which close as the player's
-// close does.
+// A logoff or a shutdown first asks every top-level window whether the session may
+// end (WM_QUERYENDSESSION): the table is saved at the first question, and the
+// answer is yes. The program ends when the end is confirmed (WM_ENDSESSION), and
+// goes on when another program has cancelled it. Both messages are taken in Qt's
+// native event filter, before Qt's own handling, which would close every shown
+// window at the confirmed end (asking for the player's name on an open board) and
+// end with status 0 whatever the save did.
+//
+// A console's events reach the handler of SetConsoleCtrlHandler. A WM_CLOSE posted
+// from outside (taskkill without /F posts one to every top-level window) ends the
+// program as closing the main window does, without the name prompt that the board
+// window's close would bring up; the player's own close comes from the window's
+// system command, which sends WM_CLOSE rather than posting it.
 
 namespace {
 
@@ -39,25 +45,40 @@ int EndStatus(bool saved)
     return saved ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
-// The console handler takes no context, so the guard it ends the program through
-// is kept here, for the whole process. The lock keeps the guard from going while
-// the handler hands it the end.
-struct ConsoleTarget
+// The console handler and the message hook take no context, so the guard they end
+// the program through is kept here, for the whole process. The lock keeps the guard
+// from going while the console handler hands it the end.
+struct EndTarget
 {
     std::mutex mutex;
     QObject *receiver = nullptr;
     std::function<void()> end;
 };
 
-ConsoleTarget &TheConsoleTarget()
+EndTarget &TheEndTarget()
 {
-    static ConsoleTarget target;
+    static EndTarget target;
     return target;
 }
 
 bool IsConsoleEnd(DWORD event)
 {
     return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT || event == CTRL_CLOSE_EVENT;
+}
+
+// Sees only the messages taken from the GUI thread's queue, the posted ones. A
+// posted WM_CLOSE becomes a message that does nothing, and the end is queued
+// instead.
+LRESULT CALLBACK EndOnPostedClose(int code, WPARAM removal, LPARAM message)
+{
+    auto *msg = reinterpret_cast<MSG *>(message);
+    if (code == HC_ACTION && removal == PM_REMOVE && msg->message == WM_CLOSE) {
+        msg->message = WM_NULL;
+        EndTarget &target = TheEndTarget();
+        if (target.receiver)
+            QMetaObject::invokeMethod(target.receiver, target.end, Qt::QueuedConnection);
+    }
+    return ::CallNextHookEx(nullptr, code, removal, message);
 }
 
 } // namespace
@@ -67,12 +88,14 @@ struct EndGuard::Watch : QObject, QAbstractNativeEventFilter
     explicit Watch(std::function<void()> saveTable);
     ~Watch() override;
 
-    void SaveForSessionEnd();
     void End();
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
+    LRESULT SessionMayEnd();
+    void SessionEnds(bool confirmed);
 
     std::function<void()> save;
     std::optional<int> sessionEndStatus; // set once the table is saved for a session end
+    HHOOK postedCloseHook = nullptr;
 };
 
 // A program started from a console takes that console's events; one started
@@ -91,28 +114,25 @@ EndGuard::~EndGuard() = default;
 EndGuard::Watch::Watch(std::function<void()> saveTable)
     : save(std::move(saveTable))
 {
-    QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, this,
-                     [this](QSessionManager &) { SaveForSessionEnd(); });
-    qGuiApp->installNativeEventFilter(this);
-    ConsoleTarget &target = TheConsoleTarget();
+    QCoreApplication::instance()->installNativeEventFilter(this);
+    EndTarget &target = TheEndTarget();
     const std::lock_guard lock(target.mutex);
     target.receiver = this;
     target.end = [this] { End(); };
     ::SetConsoleCtrlHandler(&EndOnConsoleEvent, TRUE);
+    postedCloseHook =
+            ::SetWindowsHookExW(WH_GETMESSAGE, &EndOnPostedClose, nullptr, ::GetCurrentThreadId());
 }
 
 EndGuard::Watch::~Watch()
 {
-    ConsoleTarget &target = TheConsoleTarget();
+    EndTarget &target = TheEndTarget();
     const std::lock_guard lock(target.mutex);
+    if (postedCloseHook)
+        ::UnhookWindowsHookEx(postedCloseHook);
     ::SetConsoleCtrlHandler(&EndOnConsoleEvent, FALSE);
     target.receiver = nullptr;
     target.end = nullptr;
-}
-
-void EndGuard::Watch::SaveForSessionEnd()
-{
-    sessionEndStatus = EndStatus(Saved(save));
 }
 
 void EndGuard::Watch::End()
@@ -120,23 +140,38 @@ void EndGuard::Watch::End()
     toolkit::Application::Terminate(EndStatus(Saved(save)));
 }
 
-// Qt would answer the confirmed end by closing every shown window, which asks for
-// the player's name on an open board: the program ends here instead, as a close of
-// the main window ends it, with the table already saved.
 bool EndGuard::Watch::nativeEventFilter(const QByteArray &, void *message, qintptr *result)
 {
     const MSG *msg = static_cast<const MSG *>(message);
-    if (msg->message != WM_ENDSESSION)
-        return false;
-    if (!msg->wParam) {
-        sessionEndStatus.reset();
+    switch (msg->message) {
+    case WM_QUERYENDSESSION:
+        *result = SessionMayEnd();
+        return true;
+    case WM_ENDSESSION:
+        SessionEnds(msg->wParam != FALSE);
+        *result = 0;
+        return true;
+    default:
         return false;
     }
+}
+
+LRESULT EndGuard::Watch::SessionMayEnd()
+{
     if (!sessionEndStatus)
-        SaveForSessionEnd();
+        sessionEndStatus = EndStatus(Saved(save));
+    return TRUE;
+}
+
+// Every top-level window hears of the end; the first message ends the program.
+void EndGuard::Watch::SessionEnds(bool confirmed)
+{
+    if (!confirmed) {
+        sessionEndStatus.reset();
+        return;
+    }
+    SessionMayEnd();
     toolkit::Application::Terminate(*sessionEndStatus);
-    *result = 0;
-    return true;
 }
 
 // The end is queued to the GUI thread with the guard as its receiver: should the
@@ -147,7 +182,7 @@ BOOL WINAPI EndOnConsoleEvent(DWORD event)
         return FALSE;
     std::future<void> ended;
     {
-        ConsoleTarget &target = TheConsoleTarget();
+        EndTarget &target = TheEndTarget();
         const std::lock_guard lock(target.mutex);
         if (!target.receiver)
             return FALSE;

@@ -77,9 +77,3 @@ void WriteAll(HANDLE file, const QByteArray &bytes)
         left -= count;
     }
 }
-
-std::wstring FolderOf(const std::wstring &path)
-{
-    const std::size_t separator = path.find_last_of(L"\\/");
-    return separator == std::wstring::npos ? std::wstring() : path.substr(0, separator + 1);
-}

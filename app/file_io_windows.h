@@ -6,7 +6,6 @@
 #include <QByteArray>
 
 #include <cstddef>
-#include <string>
 
 #include <windows.h>
 
@@ -44,6 +43,3 @@ private:
 // Binary reads and writes: the bytes as they stand, no line-end or Ctrl-Z handling.
 std::size_t ReadSome(HANDLE file, char *buffer, std::size_t size);
 void WriteAll(HANDLE file, const QByteArray &bytes);
-
-// The folder part of path with its last separator, or nothing for a bare name.
-std::wstring FolderOf(const std::wstring &path);

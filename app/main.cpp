@@ -2,20 +2,16 @@
 #include "app/Unit1.h"
 #include "app/end_guard.h"
 #include "board/Unit2.h"
+#include "board/pictures.h"
 #include "toolkit/form.h"
 
 #include <QIcon>
-
-static void LoadAppResources()
-{
-    Q_INIT_RESOURCE(assets);
-}
 
 int main(int argc, char *argv[])
 {
     EndGuard::PrepareProcess();
     toolkit::Application application(argc, argv, QStringLiteral("Kugelix"));
-    LoadAppResources();
+    LoadAssetResources();
     // The Wayland app id: the desktop entry's name, so a task bar finds its entry and icon.
     application.setDesktopFileName(QStringLiteral("io.github.kugelix.Kugelix"));
     application.setWindowIcon(QIcon(QStringLiteral(":/assets/icon48.png")));

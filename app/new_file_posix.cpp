@@ -108,10 +108,10 @@ void RemoveIfAbandoned(int folder, const char *name)
 
 } // namespace
 
-NewFile::NewFile(const QByteArray &target, Kind kind)
+NewFile::NewFile(const QByteArray &target)
     : target_(target)
 {
-    if (kind == Kind::Unnamed && CreateUnnamed())
+    if (CreateUnnamed())
         return;
     CreateNamed();
 }

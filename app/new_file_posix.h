@@ -15,11 +15,10 @@
 class NewFile
 {
 public:
-    enum class Kind { Unnamed, Named };
-
     // A new file in target's folder, created with the default permissions under the
-    // umask; an unnamed one becomes a named one where the folder cannot have it.
-    NewFile(const QByteArray &target, Kind kind);
+    // umask: an unnamed one, or a named one where the folder or the system (without
+    // /proc) cannot have it.
+    explicit NewFile(const QByteArray &target);
     NewFile(const NewFile &) = delete;
     NewFile &operator=(const NewFile &) = delete;
     // Removes the file's name unless it has taken the target's place.

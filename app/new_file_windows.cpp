@@ -24,6 +24,13 @@ std::wstring RandomName(const std::wstring &target)
     return target + kInfix + digits;
 }
 
+// The folder part of path with its last separator, or nothing for a bare name.
+std::wstring FolderOf(const std::wstring &path)
+{
+    const std::size_t separator = path.find_last_of(L"\\/");
+    return separator == std::wstring::npos ? std::wstring() : path.substr(0, separator + 1);
+}
+
 std::wstring BaseName(const std::wstring &path)
 {
     return path.substr(FolderOf(path).size());
@@ -34,7 +41,17 @@ bool IsLowerHexDigit(wchar_t c)
     return (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f');
 }
 
-// A file still open elsewhere or read-only is left alone.
+// The names a save of target gives its new files: target's name, ".tmp-" and 16
+// hexadecimal digits.
+bool IsNewFileName(const std::wstring &name, const std::wstring &target)
+{
+    const std::wstring prefix = BaseName(target) + kInfix;
+    return name.size() == prefix.size() + kRandomDigits
+            && name.compare(0, prefix.size(), prefix) == 0
+            && std::all_of(name.begin() + prefix.size(), name.end(), IsLowerHexDigit);
+}
+
+// How the move fails while another process holds the old table open.
 bool IsMomentaryHold(DWORD error)
 {
     return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
@@ -52,15 +69,17 @@ void RemoveIfAbandoned(const std::wstring &name)
 
 } // namespace
 
-// Shared for deletion only, which the move by name needs while the handle is open;
-// a leftover remover asks for the file unshared and is refused.
+// Others may read the file but not write it, and the move by name needs it shared
+// for deletion while the handle is open; a leftover remover asks for the file
+// unshared and is refused as long as any handle to it is open.
 NewFile::NewFile(const std::wstring &target)
     : target_(target)
 {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         const std::wstring name = RandomName(target_);
-        const HANDLE file = ::CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
-                                          CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE file =
+                ::CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                              nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE) {
             const DWORD error = ::GetLastError();
             if (error == ERROR_FILE_EXISTS)
@@ -105,14 +124,6 @@ void NewFile::Replace()
     }
     placed_ = true;
     file_.Close();
-}
-
-bool IsNewFileName(const std::wstring &name, const std::wstring &target)
-{
-    const std::wstring prefix = BaseName(target) + kInfix;
-    return name.size() == prefix.size() + kRandomDigits
-            && name.compare(0, prefix.size(), prefix) == 0
-            && std::all_of(name.begin() + prefix.size(), name.end(), IsLowerHexDigit);
 }
 
 void RemoveLeftovers(const std::wstring &target)

@@ -9,9 +9,9 @@
 
 // The file a save writes before it takes the place of the old one: created beside
 // the target under a fresh random name that no other file has (CREATE_NEW), and
-// held open, shared with no other reader or writer, until it is in place. A later
-// save can therefore tell a file a killed save left behind (its handle went with
-// its process) from one that another running copy is still writing.
+// held open, shared with no other writer, until it is in place. A later save can
+// therefore tell a file a killed save left behind (its handle went with its
+// process) from one that another running copy is still writing.
 class NewFile
 {
 public:
@@ -32,10 +32,6 @@ private:
     Handle file_;
     bool placed_ = false;
 };
-
-// The names a save of target gives its new files: target's name, ".tmp-" and 16
-// hexadecimal digits.
-bool IsNewFileName(const std::wstring &name, const std::wstring &target);
 
 // Removes the files beside target that killed saves left behind, those that no
 // running save holds. Best effort: what cannot be listed or opened stays.

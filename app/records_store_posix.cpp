@@ -120,13 +120,12 @@ bool SomethingAt(const char *path)
     return ::lstat(path, &status) == 0 || (errno != ENOENT && errno != ENOTDIR);
 }
 
-void SaveRecordsFile(const char *path, const RecordsTable &table, OldFile oldFile,
-                     NewFile::Kind kind)
+void SaveRecordsFile(const char *path, const RecordsTable &table, OldFile oldFile)
 {
     const std::optional<mode_t> permissions =
             oldFile == OldFile::Replace ? ReplacedFilePermissions(path) : std::nullopt;
     RemoveLeftovers(path);
-    NewFile file(path, kind);
+    NewFile file(path);
     if (permissions && ::fchmod(file.Get(), *permissions) != 0)
         ThrowIoError(errno);
     WriteAll(file.Get(), SerializeRecords(table));

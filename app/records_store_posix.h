@@ -29,5 +29,4 @@ enum class OldFile { Replace, KeepAsBackup };
 // removed. The new file has the old one's permissions if the old one is a regular
 // file, else the default ones under the umask. Nothing at path is opened.
 void SaveRecordsFile(const char *path, const RecordsTable &table,
-                     OldFile oldFile = OldFile::Replace,
-                     NewFile::Kind kind = NewFile::Kind::Unnamed);
+                     OldFile oldFile = OldFile::Replace);

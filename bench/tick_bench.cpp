@@ -7,6 +7,7 @@
 #include "board/geometry.h"
 #include "board/placement.h"
 #include "board/runs.h"
+#include "game_fixture.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,17 +27,6 @@ constexpr double kMinSeconds = 0.1;
 constexpr int kResetIterations = 2000;
 // The median of the repetitions is reported, which a busy machine disturbs less.
 constexpr int kRepetitions = 5;
-
-// Eight rows of eight characters, top row first: '.' empty, '1' to '8' a colour.
-BoardCells BoardFromRows(const std::array<const char *, kBoardSide> &rows)
-{
-    BoardCells board {};
-    for (int y = 0; y < kBoardSide; ++y) {
-        for (int x = 0; x < kBoardSide; ++x)
-            board[CellIndex(x, y)] = rows[y][x] == '.' ? kEmpty : ColourCode(rows[y][x] - '0');
-    }
-    return board;
-}
 
 // No two neighbours in any direction share a colour, so nothing lines up.
 BoardCells FullBoardWithoutRuns()

@@ -67,7 +67,7 @@ void TForm2::CreateBoardControls()
         for (int x = 0; x < kBoardSide; ++x) {
             auto *image = new toolkit::PictureControl(this, CellImageName(x, y), CellRect(x, y));
             image->SetTransparent(true);
-            for (ColourCode code = 0; code <= 8; ++code)
+            for (ColourCode code = 0; code <= kLastColour; ++code)
                 cellNames_[ImageNumber(x, y)][code] = CellAccessibleName(x, y, code);
             image->setAccessibleName(cellNames_[ImageNumber(x, y)][kEmpty]);
             image->OnMouseDown = [this](auto &sender, auto button, auto shift, int px, int py) {

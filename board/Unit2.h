@@ -33,7 +33,7 @@ public:
     toolkit::Label *dop_ = nullptr;
     toolkit::Label *Label2 = nullptr;
     QWidget *Panel1 = nullptr;
-    std::array<toolkit::PictureControl *, 9> C {}; // C[n] is palette image Cn
+    std::array<toolkit::PictureControl *, kLastColour + 1> C {}; // C[n] is palette image Cn
     toolkit::Timer *T = nullptr;
     toolkit::Timer *Timer1 = nullptr;
 
@@ -74,7 +74,7 @@ private:
     QWidget *countdown_ = nullptr; // what screen readers read for the dots
     // What screen readers read for each cell image and colour code, made once so
     // that painting a cell allocates no name.
-    std::array<std::array<QString, 9>, kCellCount> cellNames_;
+    std::array<std::array<QString, kLastColour + 1>, kCellCount> cellNames_;
     // The inputs as the judge last judged them before it slept: debug builds check
     // that they stay so, that is, that no write gets past the setters that wake it.
     JudgedInputs::Values asleepOn_;

@@ -15,9 +15,9 @@ void TForm2::SetCell(std::uint8_t x, std::uint8_t y, ColourCode code)
 void TForm2::PaintCell(std::uint8_t x, std::uint8_t y, ColourCode code)
 {
     const unsigned n = y * kBoardSide + x;
-    if (n > 63)
+    if (n >= kCellCount)
         return;
-    const bool changed = code <= 8 && !(a[n]->ShownPicture() == C[code]->ShownPicture());
+    const bool changed = code <= kLastColour && !(a[n]->ShownPicture() == C[code]->ShownPicture());
     SetCellPicture(*a[n], code);
     if (changed)
         a[n]->setAccessibleName(cellNames_[n][code]);
@@ -25,12 +25,12 @@ void TForm2::PaintCell(std::uint8_t x, std::uint8_t y, ColourCode code)
 
 void TForm2::SetCellPicture(toolkit::PictureControl &image, ColourCode code)
 {
-    if (code > 8)
+    if (code > kLastColour)
         return;
     image.SetPicture(C[code]->ShownPicture());
 }
 
 toolkit::PictureControl *TForm2::CellImage(unsigned n) const
 {
-    return n <= 63 ? a[n] : nullptr;
+    return n < kCellCount ? a[n] : nullptr;
 }

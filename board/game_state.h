@@ -13,6 +13,8 @@ using ColourCode = std::uint8_t;
 constexpr int kBoardSide = 8;
 constexpr int kCellCount = kBoardSide * kBoardSide;
 constexpr ColourCode kEmpty = 0;
+// The highest colour code of a ball: Level + 4 on the top level.
+constexpr ColourCode kLastColour = 8;
 
 // Colour codes column by column: cell (x, y) is element x * 8 + y.
 using BoardCells = std::array<ColourCode, kCellCount>;

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "board/pictures.h"
 
-static void LoadAssetResources()
+// Outside any namespace, where Q_INIT_RESOURCE must stand.
+void LoadAssetResources()
 {
     Q_INIT_RESOURCE(assets);
 }

@@ -3,6 +3,10 @@
 
 #include "toolkit/picture.h"
 
+// Registers the compiled-in pictures and icon of the static library; the pictures
+// below call it themselves.
+void LoadAssetResources();
+
 // The pictures compiled into the program, each with its twice-size drawing.
 toolkit::Picture BoardBackground();
 // code 1 to 8.

@@ -28,9 +28,6 @@ const Step &StepOf(Direction direction)
 constexpr std::array<Direction, 4> kDirections = {Direction::Down, Direction::Right,
                                                   Direction::DownRight, Direction::DownLeft};
 
-// The highest colour code of a ball: Level + 4 on the top level.
-constexpr ColourCode kLastColour = 8;
-
 // A set of cells as bits, cell (x, y) being bit CellIndex(x, y): a step down is
 // the next bit, a step right eight bits on.
 using CellBits = std::uint64_t;

@@ -3,8 +3,9 @@
 // when it is asked (WM_QUERYENDSESSION), ends the program when it is confirmed
 // (WM_ENDSESSION) and lets it go on when it is cancelled; a console's Ctrl+C,
 // Ctrl+Break or close, whose handler runs on a thread of the system's, has the GUI
-// thread save and end it, and returns only then. A failed save still ends it, with
-// status 1. Runs on Qt's windows platform, whose windows get the session messages.
+// thread save and end it, and returns only then; so does a WM_CLOSE posted from
+// outside, as taskkill posts it. A failed save still ends it, with status 1. Runs on Qt's windows
+// platform, whose windows get the session messages.
 
 #include "app/end_guard.h"
 #include "app/end_guard_windows.h"
@@ -64,30 +65,72 @@ private Q_SLOTS:
         QTest::newRow("logoff cancelled: the program goes on") << false << false << kGoesOnStatus;
     }
 
+    // Windows asks every top-level window, then tells each of them: one save.
     void aSessionEndSavesThenEnds()
     {
         QFETCH(bool, saveFails);
         QFETCH(bool, confirmed);
         Saves saves(saveFails);
         const EndGuard guard([&] { saves(); });
-        QWidget window;
-        const HWND handle = HWND(window.winId());
-        LRESULT mayEnd = 0;
+        QWidget windows[2];
+        const HWND handles[2] = {HWND(windows[0].winId()), HWND(windows[1].winId())};
+        QList<LRESULT> answers;
         int savesWhenAsked = 0;
         QTimer::singleShot(0, [&] {
-            mayEnd = ::SendMessageW(handle, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
+            for (const HWND handle : handles)
+                answers << ::SendMessageW(handle, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
             savesWhenAsked = saves.count;
-            ::SendMessageW(handle, WM_ENDSESSION, confirmed, ENDSESSION_LOGOFF);
+            for (const HWND handle : handles)
+                ::SendMessageW(handle, WM_ENDSESSION, confirmed, ENDSESSION_LOGOFF);
             if (!confirmed)
                 QTimer::singleShot(0, [] { QCoreApplication::exit(kGoesOnStatus); });
         });
 
         const int status = QCoreApplication::exec();
 
-        QCOMPARE(mayEnd, LRESULT(TRUE));
+        QCOMPARE(answers, QList<LRESULT>({TRUE, TRUE}));
         QCOMPARE(savesWhenAsked, 1);
         QCOMPARE(saves.count, 1);
         QTEST(status, "status");
+    }
+
+    void aPostedCloseSavesThenEnds_data()
+    {
+        QTest::addColumn<bool>("posted");
+        QTest::addColumn<bool>("saveFails");
+        QTest::addColumn<int>("saves");
+        QTest::addColumn<int>("status");
+        QTest::newRow("posted, as taskkill does") << true << false << 1 << 0;
+        QTest::newRow("posted, save fails") << true << true << 1 << 1;
+        QTest::newRow("the close command, as the player closes a window")
+                << false << false << 0 << kGoesOnStatus;
+    }
+
+    // The player's close, the window's close command, which sends WM_CLOSE, only
+    // closes the window.
+    void aPostedCloseSavesThenEnds()
+    {
+        QFETCH(bool, posted);
+        QFETCH(bool, saveFails);
+        Saves saves(saveFails);
+        const EndGuard guard([&] { saves(); });
+        QWidget window;
+        window.show();
+        const HWND handle = HWND(window.winId());
+        QTimer::singleShot(0, [&] {
+            if (posted) {
+                ::PostMessageW(handle, WM_CLOSE, 0, 0);
+                return;
+            }
+            ::SendMessageW(handle, WM_SYSCOMMAND, SC_CLOSE, 0);
+            QTimer::singleShot(0, [] { QCoreApplication::exit(kGoesOnStatus); });
+        });
+
+        const int status = QCoreApplication::exec();
+
+        QTEST(saves.count, "saves");
+        QTEST(status, "status");
+        QCOMPARE(window.isVisible(), posted);
     }
 
     void aConsoleEventSavesThenEnds_data()

@@ -63,12 +63,6 @@ RecordsTable SmallTable()
     return table;
 }
 
-QByteArray ReadFile(const QByteArray &path)
-{
-    QFile file(QString::fromLocal8Bit(path));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
 QByteArrayList FilesIn(const QByteArray &folder)
 {
     QByteArrayList names;
@@ -93,6 +87,52 @@ std::optional<RecordsTable> Loaded(const QByteArray &path)
     return table;
 }
 
+// How a save makes its new file: unnamed where the system allows, or named, as on
+// a system without /proc, through which unnamed files are linked in.
+enum class NewFiles { Unnamed, Named };
+
+// Mounts a tmpfs on folder in a mount namespace of this process's own, so that the
+// mount ends with it; an empty text on success.
+QByteArray MountTmpfs(const char *folder, const char *options)
+{
+    if (::unshare(CLONE_NEWNS) != 0
+        || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+        || ::mount("tmpfs", folder, "tmpfs", 0, options) != 0)
+        return std::strerror(errno);
+    return QByteArray();
+}
+
+// Makes this process's saves use named new files by covering /proc; an empty text
+// on success.
+QByteArray UseNamedNewFiles()
+{
+    const QByteArray failure = MountTmpfs("/proc", "size=4k");
+    if (!failure.isEmpty())
+        return failure;
+    return ::access("/proc/self/fd/", X_OK) == 0 ? "/proc/self/fd is still there" : "";
+}
+
+// Saves the table with new files of the kind asked for: named ones in a child
+// process of their own. The message of a failed save, or "saved".
+QByteArray SaveWith(NewFiles newFiles, const QByteArray &path, const RecordsTable &table)
+{
+    const auto save = [&]() -> QByteArray {
+        try {
+            SaveRecordsFile(path.constData(), table);
+        } catch (const toolkit::Error &error) {
+            return error.Message().toUtf8();
+        }
+        return "saved";
+    };
+    if (newFiles == NewFiles::Unnamed)
+        return save();
+    return RunInChild([&] {
+               const QByteArray failure = UseNamedNewFiles();
+               return failure.isEmpty() ? save() : failure;
+           })
+            .value_or("<the saving child failed>");
+}
+
 // The records file alone, or with one new file a killed save left beside it.
 bool OnlyRecordsAndALeftover(const QByteArrayList &files)
 {
@@ -101,15 +141,17 @@ bool OnlyRecordsAndALeftover(const QByteArrayList &files)
 
 // The killed child's loop: saves the two tables in turn until it is killed,
 // and dies with its parent should the test end first.
-[[noreturn]] void SaveUntilKilled(pid_t parent, const QByteArray &path, NewFile::Kind kind,
+[[noreturn]] void SaveUntilKilled(pid_t parent, const QByteArray &path, NewFiles newFiles,
                                   const RecordsTable &first, const RecordsTable &second)
 {
     if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent)
         ::_exit(1);
+    if (newFiles == NewFiles::Named && !UseNamedNewFiles().isEmpty())
+        ::_exit(1);
     try {
         for (;;) {
-            SaveRecordsFile(path.constData(), first, OldFile::Replace, kind);
-            SaveRecordsFile(path.constData(), second, OldFile::Replace, kind);
+            SaveRecordsFile(path.constData(), first);
+            SaveRecordsFile(path.constData(), second);
         }
     } catch (...) { }
     ::_exit(1);
@@ -117,13 +159,13 @@ bool OnlyRecordsAndALeftover(const QByteArrayList &files)
 
 // Starts a child that saves, kills it after delay microseconds and reaps it.
 // True when it died of the kill rather than of a failed save.
-bool KillSaverAfter(int delay, const QByteArray &path, NewFile::Kind kind,
-                    const RecordsTable &first, const RecordsTable &second)
+bool KillSaverAfter(int delay, const QByteArray &path, NewFiles newFiles, const RecordsTable &first,
+                    const RecordsTable &second)
 {
     const pid_t parent = ::getpid();
     const pid_t child = ::fork();
     if (child == 0)
-        SaveUntilKilled(parent, path, kind, first, second);
+        SaveUntilKilled(parent, path, newFiles, first, second);
     if (child < 0)
         return false;
     ::usleep(useconds_t(delay));
@@ -131,17 +173,6 @@ bool KillSaverAfter(int delay, const QByteArray &path, NewFile::Kind kind,
     int status = 0;
     return ::waitpid(child, &status, 0) == child && WIFSIGNALED(status)
             && WTERMSIG(status) == SIGKILL;
-}
-
-// Mounts a 64 KiB tmpfs on folder in a mount namespace of this process's own,
-// so that the mount ends with it; an empty text on success.
-QByteArray MountSmallTmpfs(const QByteArray &folder)
-{
-    if (::unshare(CLONE_NEWNS) != 0
-        || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
-        || ::mount("tmpfs", folder.constData(), "tmpfs", 0, "size=64k") != 0)
-        return std::strerror(errno);
-    return QByteArray();
 }
 
 // Fills the file system with a file at path, then frees size bytes of it again.
@@ -156,16 +187,6 @@ bool FillLeaving(const QByteArray &path, off_t size)
         written += count;
     const bool full = errno == ENOSPC && written > size && ::ftruncate(fd, written - size) == 0;
     return ::close(fd) == 0 && full;
-}
-
-QByteArray SaveMessage(const QByteArray &path, const RecordsTable &table)
-{
-    try {
-        SaveRecordsFile(path.constData(), table);
-    } catch (const toolkit::Error &error) {
-        return error.Message().toUtf8();
-    }
-    return "saved";
 }
 
 // The lines of the full-disk child's report.
@@ -186,15 +207,15 @@ QByteArray SaveOnFullDisk(const QByteArray &folder)
 {
     const QByteArray records = folder + '/' + kRecordsFileName;
     const QByteArray filler = folder + "/filler";
-    const QByteArray mountFailure = MountSmallTmpfs(folder);
+    const QByteArray mountFailure = MountTmpfs(folder.constData(), "size=64k");
     QByteArrayList report {mountFailure.isEmpty() ? "mounted" : mountFailure};
     if (mountFailure.isEmpty()) {
-        const bool saved = SaveMessage(records, SmallTable()) == "saved";
+        const bool saved = SaveWith(NewFiles::Unnamed, records, SmallTable()) == "saved";
         const bool filled = saved && FillLeaving(filler, 8 * 4096);
-        report << (filled ? SaveMessage(records, LargeTable('A')) : "setup failed")
+        report << (filled ? SaveWith(NewFiles::Unnamed, records, LargeTable('A')) : "setup failed")
                << ReadFile(records).toHex() << FilesIn(folder).join(',');
         ::unlink(filler.constData());
-        report << SaveMessage(records, LargeTable('A')) << ReadFile(records).toHex()
+        report << SaveWith(NewFiles::Unnamed, records, LargeTable('A')) << ReadFile(records).toHex()
                << FilesIn(folder).join(',');
     }
     return report.join('\n');
@@ -212,7 +233,7 @@ QByteArrayList RunFullDiskSave(const QByteArray &folder)
 
 } // namespace
 
-Q_DECLARE_METATYPE(NewFile::Kind)
+Q_DECLARE_METATYPE(NewFiles)
 
 class KillDuringSaveTest : public QObject
 {
@@ -221,9 +242,9 @@ class KillDuringSaveTest : public QObject
 private slots:
     void aKilledSaveLeavesOneWholeTable_data()
     {
-        QTest::addColumn<NewFile::Kind>("kind");
-        QTest::newRow("unnamed new file") << NewFile::Kind::Unnamed;
-        QTest::newRow("named new file") << NewFile::Kind::Named;
+        QTest::addColumn<NewFiles>("newFiles");
+        QTest::newRow("unnamed new file") << NewFiles::Unnamed;
+        QTest::newRow("named new file") << NewFiles::Named;
     }
 
     // Kills a process in the middle of saving, again and again: the records file is
@@ -232,7 +253,15 @@ private slots:
     // kill falls between its linking and its rename.
     void aKilledSaveLeavesOneWholeTable()
     {
-        QFETCH(NewFile::Kind, kind);
+        QFETCH(NewFiles, newFiles);
+        if (newFiles == NewFiles::Named) {
+            if (::geteuid() != 0)
+                QSKIP("covering /proc needs root");
+            const std::optional<QByteArray> failure = RunInChild(UseNamedNewFiles);
+            QVERIFY2(failure, "the child that covers /proc failed");
+            if (!failure->isEmpty())
+                QSKIP(qPrintable("cannot cover /proc here: " + *failure));
+        }
         const QByteArray test = "kill-during-save: " + QByteArray(QTest::currentDataTag());
         std::mt19937 random(TestSeed(test.constData(), "KUGELIX_KILL_SEED"));
         std::uniform_int_distribution<int> delay(0, kMaxKillDelayMicroseconds);
@@ -242,14 +271,14 @@ private slots:
         const QByteArray records = folder + '/' + kRecordsFileName;
         const RecordsTable tables[2] = {LargeTable('A'), LargeTable('a')};
         const QByteArray bytes[2] = {SerializeRecords(tables[0]), SerializeRecords(tables[1])};
-        SaveRecordsFile(records.constData(), tables[0], OldFile::Replace, kind);
+        QCOMPARE(SaveWith(newFiles, records, tables[0]), QByteArray("saved"));
 
         const int kills = KillCount();
         int current = 0;
         int whole = 0;
         int leftovers = 0;
         for (int kill = 0; kill < kills; ++kill) {
-            QVERIFY2(KillSaverAfter(delay(random), records, kind, tables[1 - current],
+            QVERIFY2(KillSaverAfter(delay(random), records, newFiles, tables[1 - current],
                                     tables[current]),
                      "the saving child did not die of the kill");
             const QByteArray found = ReadFile(records);
@@ -265,7 +294,7 @@ private slots:
             leftovers += leftover;
 
             current = table == 0 ? 1 : 0;
-            SaveRecordsFile(records.constData(), tables[current], OldFile::Replace, kind);
+            QCOMPARE(SaveWith(newFiles, records, tables[current]), QByteArray("saved"));
             QCOMPARE(ReadFile(records), bytes[current]);
             QCOMPARE(FilesIn(folder), QByteArrayList {kRecordsFileName});
         }

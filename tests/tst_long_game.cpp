@@ -23,8 +23,11 @@
 #include <vector>
 
 // A long game of random input through the board window's real handlers, with the
-// game's state checked after every event. KUGELIX_LONG_GAME_EVENTS sets the number
-// of events, KUGELIX_LONG_GAME_SEED replays a run.
+// game's state checked after every event. The checks take the rules themselves
+// (FindRuns, DropCell, EntryRank, EnterRecord) as the oracle: they test that the
+// handlers apply the rules at the right moments, while the rules' own suites test
+// the rules. KUGELIX_LONG_GAME_EVENTS sets the number of events,
+// KUGELIX_LONG_GAME_SEED replays a run.
 
 namespace {
 
@@ -71,14 +74,6 @@ void DropExpectedWarnings(QtMsgType type, const QMessageLogContext &context, con
         previousHandler(type, context, message);
 }
 
-RecordsTable DefaultTable()
-{
-    RecordsTable table;
-    table.names.fill("???");
-    std::copy(kDefaultScores.begin(), kDefaultScores.end(), table.scores.begin());
-    return table;
-}
-
 // The table a closing with result leaves: the first rank it strictly beats gets
 // it, and the ranks from there move down by one.
 void EnterResult(RecordsTable &table, std::int64_t result, const QByteArray &scoreText,
@@ -89,7 +84,6 @@ void EnterResult(RecordsTable &table, std::int64_t result, const QByteArray &sco
         EnterRecord(table, rank, scoreText, name);
 }
 
-// The main window's records table as the board window sees it: twenty labels.
 // Counts the deactivations of a window. A real window system reports them some
 // time after the hide, show or modal window that caused them, so one may arrive
 // while the test makes a press or a move, and rightly cancel its capture.
@@ -105,29 +99,6 @@ protected:
         count += event->type() == QEvent::WindowDeactivate;
         return false;
     }
-};
-
-class RecordsLabels
-{
-public:
-    RecordsLabels()
-    {
-        for (int k = 0; k < kRanks; ++k) {
-            labels.names[k] = new toolkit::Label(&owner_, QStringLiteral("n%1").arg(k + 1),
-                                                 QRect(8, 16 * k, 65, 13),
-                                                 toolkit::Label::Sizing::Fixed, "???");
-            labels.scores[k] = new toolkit::Label(
-                    &owner_, QStringLiteral("s%1").arg(k + 1), QRect(72, 16 * k, 0, 13),
-                    toolkit::Label::Sizing::ToText, kDefaultScores[k]);
-        }
-    }
-
-    RecordsTable Table() const { return ReadRecordLabels(labels); }
-
-    RecordLabels labels;
-
-private:
-    QWidget owner_;
 };
 
 std::optional<Cell> CellUnder(QPoint point)

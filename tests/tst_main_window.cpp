@@ -27,7 +27,7 @@ namespace {
 struct MainWindowSession : Session
 {
     explicit MainWindowSession(const std::optional<RecordsTable> &records = std::nullopt)
-        : Session(records ? std::optional<QByteArray>(SerializeRecords(*records)) : std::nullopt)
+        : Session(records ? std::optional<QByteArray>(FileOfTable(*records)) : std::nullopt)
     { }
 
     // A records file of these bytes, or none.
@@ -52,8 +52,7 @@ struct MainWindowSession : Session
 
 QByteArray FileBytes()
 {
-    QFile file(QString::fromLatin1(kRecordsFileName));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+    return ReadFile(QString::fromLatin1(kRecordsFileName));
 }
 
 // One past the rightmost column where the widget drew something other than its background.
@@ -358,7 +357,7 @@ void MainWindowTest::theLargestFileLoadsAndPaints()
     const QByteArray text((kMaxRecordsFileSize - 2 * kRecordEntries) / 2, fill);
     saved.names[0] = text;
     saved.scores[0] = text;
-    QCOMPARE(SerializeRecords(saved).size(), kMaxRecordsFileSize);
+    QCOMPARE(FileOfTable(saved).size(), kMaxRecordsFileSize);
     MainWindowSession session(saved);
     QCOMPARE(session.answerer.shown, QStringList());
     QCOMPARE(session.NameLabel(1)->Caption(), text);

@@ -4,6 +4,7 @@
 // corners showing when a ball is drawn with its bottom-left colour transparent.
 
 #include "board/geometry.h"
+#include "board/pictures.h"
 
 #include <QFile>
 #include <QImage>
@@ -145,7 +146,7 @@ private slots:
 
 void PicturesTest::initTestCase()
 {
-    Q_INIT_RESOURCE(assets);
+    LoadAssetResources();
 }
 
 void PicturesTest::everyPictureHasItsSizeAndDepth_data()

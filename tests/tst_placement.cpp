@@ -7,6 +7,8 @@
 
 // The three placements of balls: the first balls of a game, the batch after a
 // move and the batch when the countdown runs out (the last two share SpawnBalls).
+Q_DECLARE_METATYPE(SpawnOutcome)
+
 class PlacementTest : public QObject
 {
     Q_OBJECT
@@ -16,8 +18,8 @@ private slots:
     void initialDrawsMayHitTheSameCell();
     void newGameResetsScoreAndBonusButNotTheCountdown();
     void spawnDrawsColourOnlyForEmptyCells();
-    void spawnFillsExactlyTheEmptyCellsLeft();
-    void spawnStopsWhenNoEmptyCellIsLeft();
+    void spawnFillsTheEmptyCellsLeft_data();
+    void spawnFillsTheEmptyCellsLeft();
     void spawnMakesOneAttemptWhenTheGameHasEnded_data();
     void spawnMakesOneAttemptWhenTheGameHasEnded();
     void spawnUsesTheCurrentLevelsColours();
@@ -115,33 +117,34 @@ void PlacementTest::spawnDrawsColourOnlyForEmptyCells()
     QCOMPARE(cells.writes, 2);
 }
 
-void PlacementTest::spawnFillsExactlyTheEmptyCellsLeft()
+void PlacementTest::spawnFillsTheEmptyCellsLeft_data()
 {
-    GameState game;
-    game.SetSpawnCount(3);
-    game.SetGameActive(1);
-    BoardCells board;
-    board.fill(1);
-    board[CellIndex(0, 0)] = board[CellIndex(4, 2)] = board[CellIndex(7, 7)] = kEmpty;
-    StoreBoard(game, board);
-    BoardOnly cells(game);
-    QCOMPARE(SpawnBalls(game, cells), SpawnOutcome::Completed);
-    QCOMPARE(BallCount(game.Board()), kCellCount);
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<SpawnOutcome>("outcome");
+    QTest::addColumn<int>("writes");
+
+    QTest::newRow("exactly the batch's cells empty")
+            << QStringList {".1111111", "11111111", "1111.111", "11111111",
+                            "11111111", "11111111", "11111111", "1111111."}
+            << SpawnOutcome::Completed << 3;
+    QTest::newRow("fewer empty cells than the batch: stops when none is left")
+            << QStringList {"22222222", "222222.2", "22222222", "22222222",
+                            "22222222", "22222222", "22222222", "22222222"}
+            << SpawnOutcome::Stopped << 1;
 }
 
-void PlacementTest::spawnStopsWhenNoEmptyCellIsLeft()
+void PlacementTest::spawnFillsTheEmptyCellsLeft()
 {
+    QFETCH(QStringList, rows);
+    QFETCH(SpawnOutcome, outcome);
     GameState game;
     game.SetSpawnCount(3);
     game.SetGameActive(1);
-    BoardCells board;
-    board.fill(2);
-    board[CellIndex(6, 1)] = kEmpty;
-    StoreBoard(game, board);
+    StoreBoard(game, BoardFromRows(rows));
     BoardOnly cells(game);
-    QCOMPARE(SpawnBalls(game, cells), SpawnOutcome::Stopped);
+    QCOMPARE(SpawnBalls(game, cells), outcome);
     QCOMPARE(BallCount(game.Board()), kCellCount);
-    QCOMPARE(cells.writes, 1);
+    QTEST(cells.writes, "writes");
 }
 
 void PlacementTest::spawnMakesOneAttemptWhenTheGameHasEnded_data()

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 
 // Closing the board window: the name prompt, the entry of the score at the first
@@ -45,10 +46,10 @@ QByteArrayList NamesAfterEntry(int rank, const QByteArray &name)
 
 QByteArray RecordsFile(const QByteArrayList &names, const QByteArrayList &scores)
 {
-    QByteArray bytes;
-    for (int k = 0; k < kRanks; ++k)
-        bytes += names[k] + "\r\n" + scores[k] + "\r\n";
-    return bytes;
+    RecordsTable table;
+    std::copy(names.begin(), names.end(), table.names.begin());
+    std::copy(scores.begin(), scores.end(), table.scores.begin());
+    return FileOfTable(table);
 }
 
 // One run of the program: the main window has loaded the records file with the

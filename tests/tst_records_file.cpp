@@ -48,11 +48,12 @@ QByteArrayList Padded(QByteArrayList lines)
     return lines;
 }
 
-QByteArray Joined(const QByteArrayList &lines, const QByteArray &lineEnd)
+// The lines, each ending in LF alone.
+QByteArray WithLineFeeds(const QByteArrayList &lines)
 {
     QByteArray bytes;
     for (const QByteArray &line : lines)
-        bytes += line + lineEnd;
+        bytes += line + '\n';
     return bytes;
 }
 
@@ -76,27 +77,10 @@ QByteArray HighBytes()
     return bytes;
 }
 
-template<class Action>
-QString ThrownMessage(Action &&action)
-{
-    try {
-        action();
-    } catch (const toolkit::Error &error) {
-        return error.Message();
-    }
-    return QStringLiteral("<nothing thrown>");
-}
-
 QStringList FilesBeside(const QByteArray &path)
 {
     return QDir(QFileInfo(QString::fromLocal8Bit(path)).absolutePath())
             .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-}
-
-QByteArray ReadFile(const QByteArray &path)
-{
-    QFile file(QString::fromLocal8Bit(path));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
 bool GiveToSaver(const QByteArray &path, mode_t mode)
@@ -466,12 +450,12 @@ private slots:
 
         QTest::newRow("file the program wrote")
                 << SerializeRecords(TableOfEntries(SampleLines())) << SampleLines();
-        QTest::newRow("LF line ends") << Joined(SampleLines(), "\n") << SampleLines();
+        QTest::newRow("LF line ends") << WithLineFeeds(SampleLines()) << SampleLines();
         QTest::newRow("five entries") << QByteArray("Anna\r\n412\r\nBo\r\n377\r\nCy\r\n")
                                       << Padded({"Anna", "412", "Bo", "377", "Cy"});
         QTest::newRow("empty file") << QByteArray() << Padded({});
         QTest::newRow("more than twenty lines")
-                << Joined(twentyFive, "\r\n") << twentyFive.mid(0, 20);
+                << FileOfEntries(twentyFive) << twentyFive.mid(0, 20);
         QTest::newRow("255-character name")
                 << QByteArray(longName + "\r\n5\r\n") << Padded({longName, "5"});
         QTest::newRow("line longer than a read")
@@ -506,7 +490,7 @@ private slots:
         QCOMPARE(EntriesOf(loaded), entries);
 
         SaveRecordsFile(path.constData(), loaded);
-        QCOMPARE(ReadFile(path), Joined(entries, "\r\n"));
+        QCOMPARE(ReadFile(path), FileOfEntries(entries));
         RecordsTable reloaded;
         LoadRecordsFile(path.constData(), reloaded);
         QCOMPARE(EntriesOf(reloaded), entries);

@@ -65,12 +65,6 @@ std::wstring Wide(const QString &path)
     return QDir::toNativeSeparators(path).toStdWString();
 }
 
-QByteArray ReadFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
 bool WriteFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -89,23 +83,15 @@ bool SetReadOnly(const QString &path, bool readOnly)
                                 readOnly ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL);
 }
 
-template<class Action>
-QString ThrownMessage(Action &&action)
-{
-    try {
-        action();
-    } catch (const toolkit::Error &error) {
-        return error.Message();
-    }
-    return QString();
-}
-
 // What LoadRecordsFile reads from path, or nothing when it fails.
 std::optional<RecordsTable> Loaded(const QString &path)
 {
     RecordsTable table;
-    if (!ThrownMessage([&] { LoadRecordsFile(Wide(path), table); }).isEmpty())
+    try {
+        LoadRecordsFile(Wide(path), table);
+    } catch (const toolkit::Error &) {
         return std::nullopt;
+    }
     return table;
 }
 
@@ -141,7 +127,6 @@ public:
         }
     }
 
-    bool IsRunning() const { return ::WaitForSingleObject(process_.Get(), 0) == WAIT_TIMEOUT; }
     bool WaitUntilSaving() const
     {
         const HANDLE both[2] = {started_.Get(), process_.Get()};
@@ -205,26 +190,31 @@ private Q_SLOTS:
     {
         QTest::addColumn<RecordsTable>("table");
         QTest::addColumn<QByteArray>("bytes");
-        QByteArray sample;
+        QTest::addColumn<QByteArrayList>("loaded");
+        QByteArrayList sampleLoaded;
         for (const QByteArray &entry : EntriesOf(SampleTable()))
-            sample += entry + "\r\n";
-        QTest::newRow("default table") << DefaultTable() << kDefaultRecordsFile;
-        QTest::newRow("Cyrillic, high bytes, Ctrl-Z, empty texts") << SampleTable() << sample;
+            sampleLoaded << entry.split('\x1A').first();
+        QTest::newRow("default table")
+                << DefaultTable() << kDefaultRecordsFile << EntriesOf(DefaultTable());
+        QTest::newRow("Cyrillic, high bytes, Ctrl-Z, empty texts")
+                << SampleTable() << FileOfTable(SampleTable()) << sampleLoaded;
     }
 
-    // The file holds the bytes of every platform, and loads back to the same table.
+    // The file holds the bytes of every platform, and loads back by the reading
+    // rules, under which a Ctrl-Z ends the text of its line.
     void savedBytes()
     {
         QFETCH(RecordsTable, table);
         QFETCH(QByteArray, bytes);
+        QFETCH(QByteArrayList, loaded);
         QTemporaryDir folder;
         const QString path = folder.filePath(kRecordsName);
         SaveRecordsFile(Wide(path), table);
         QCOMPARE(ReadFile(path), bytes);
         QCOMPARE(FilesIn(folder.path()), QStringList {kRecordsName});
-        const std::optional<RecordsTable> loaded = Loaded(path);
-        QVERIFY(loaded);
-        QCOMPARE(EntriesOf(*loaded), EntriesOf(TableOfEntries(EntriesOf(table))));
+        const std::optional<RecordsTable> found = Loaded(path);
+        QVERIFY(found);
+        QCOMPARE(EntriesOf(*found), loaded);
     }
 
     void load_data()
@@ -309,7 +299,7 @@ private Q_SLOTS:
     {
         QTemporaryDir folder;
         const QString path = folder.filePath(kRecordsName);
-        const QByteArray oldBytes = SerializeRecords(SampleTable());
+        const QByteArray oldBytes = FileOfTable(SampleTable());
         QVERIFY(WriteFile(path, oldBytes));
         QVERIFY(SetReadOnly(path, true));
 
@@ -407,15 +397,18 @@ private Q_SLOTS:
         QTemporaryDir folder;
         const QString path = folder.filePath(kRecordsName);
         SaveRecordsFile(Wide(path), LargeTable('A'));
-        const Child savers[2] = {Child({kSaveManyTimes, path, QStringLiteral("A")}),
-                                 Child({kSaveManyTimes, path, QStringLiteral("a")})};
+        SECURITY_ATTRIBUTES inherited {sizeof inherited, nullptr, TRUE};
+        const Handle go(::CreateEventW(&inherited, TRUE, FALSE, nullptr));
+        const QString goArgument = QString::number(quintptr(go.Get()));
+        const Child savers[2] = {Child({kSaveManyTimes, path, QStringLiteral("A"), goArgument}),
+                                 Child({kSaveManyTimes, path, QStringLiteral("a"), goArgument})};
         QVERIFY(savers[0].WaitUntilSaving() && savers[1].WaitUntilSaving());
+        QVERIFY(::SetEvent(go.Get()));
         QCOMPARE(savers[0].Finish(), std::optional<DWORD>(0));
         QCOMPARE(savers[1].Finish(), std::optional<DWORD>(0));
 
         const QByteArray last = ReadFile(path);
-        QVERIFY(last == SerializeRecords(LargeTable('A'))
-                || last == SerializeRecords(LargeTable('a')));
+        QVERIFY(last == FileOfTable(LargeTable('A')) || last == FileOfTable(LargeTable('a')));
         QCOMPARE(FilesIn(folder.path()), QStringList {kRecordsName});
     }
 
@@ -431,8 +424,7 @@ private Q_SLOTS:
         std::uniform_int_distribution<int> delay(0, kMaxKillDelayMicroseconds);
         QTemporaryDir folder;
         const QString path = folder.filePath(kRecordsName);
-        const QByteArray bytes[2] = {SerializeRecords(LargeTable('A')),
-                                     SerializeRecords(LargeTable('a'))};
+        const QByteArray bytes[2] = {FileOfTable(LargeTable('A')), FileOfTable(LargeTable('a'))};
         SaveRecordsFile(Wide(path), LargeTable('A'));
 
         int leftovers = 0;
@@ -466,8 +458,9 @@ private Q_SLOTS:
     }
 };
 
-// The children's side. A saver sets the event it inherited once it is saving; a
-// failed save ends it with status 1.
+// The children's side. A saver sets the event it inherited once it is saving (the
+// two that save at once wait for the go of a second event first); a failed save
+// ends it with status 1.
 int ChildMain(const QStringList &arguments)
 {
     const HANDLE started = HANDLE(arguments.last().toULongLong());
@@ -476,6 +469,7 @@ int ChildMain(const QStringList &arguments)
         if (arguments[1] == kSaveManyTimes) {
             const RecordsTable table = LargeTable(arguments[3].at(0).toLatin1());
             ::SetEvent(started);
+            ::WaitForSingleObject(HANDLE(arguments[4].toULongLong()), INFINITE);
             for (int save = 0; save < kConcurrentSaves; ++save)
                 SaveRecordsFile(path, table);
             return 0;

@@ -17,8 +17,8 @@ private slots:
     void endOfGameNeedsFewerEmptyCellsThanABatch_data();
     void endOfGameNeedsFewerEmptyCellsThanABatch();
 
+    void tickScoresEachRunAndShowsTheBonus_data();
     void tickScoresEachRunAndShowsTheBonus();
-    void bonusWrapsAtTwoHundredFiftySix();
     void scoreWrapsAtTheThirtyTwoBitEdge_data();
     void scoreWrapsAtTheThirtyTwoBitEdge();
     void tickEndsTheGameBeforeClearingARunOnTheSameBoard();
@@ -124,28 +124,39 @@ void RunsTest::endOfGameNeedsFewerEmptyCellsThanABatch()
     QCOMPARE(NoRoomForBatch(board, std::uint8_t(spawnCount)), over);
 }
 
-void RunsTest::tickScoresEachRunAndShowsTheBonus()
+void RunsTest::tickScoresEachRunAndShowsTheBonus_data()
 {
-    BoardWindow judged;
-    judged.form.score->SetCaption("12");
-    judged.Load({"", "", "..777777", "..7", "..7", "..7", "..7", ""});
-    judged.form.Timer1Timer();
-    QCOMPARE(judged.form.score->Caption(), QByteArray("14"));
-    QCOMPARE(judged.game.Bonus(), std::uint8_t(2));
-    QCOMPARE(judged.form.dop_->Caption(), QByteArray("2"));
-    for (const auto *image : judged.form.a)
-        QVERIFY(image->ShownPicture().IsEmpty());
+    QTest::addColumn<QByteArray>("scoreBefore");
+    QTest::addColumn<int>("bonusBefore");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QByteArray>("score");
+    QTest::addColumn<int>("bonus");
+
+    QTest::newRow("a five and a six on one tick")
+            << QByteArray("12") << 0
+            << QStringList {"", "", "..777777", "..7", "..7", "..7", "..7", ""} << QByteArray("14")
+            << 2;
+    QTest::newRow("the bonus wraps at 256")
+            << QByteArray("0") << 254 << QStringList {"111111", "", "", "", "", "", "", ""}
+            << QByteArray("2") << 0;
 }
 
-void RunsTest::bonusWrapsAtTwoHundredFiftySix()
+void RunsTest::tickScoresEachRunAndShowsTheBonus()
 {
+    QFETCH(QByteArray, scoreBefore);
+    QFETCH(int, bonusBefore);
+    QFETCH(QStringList, rows);
+    QFETCH(int, bonus);
     BoardWindow judged;
-    judged.game.SetBonus(254);
-    judged.Load({"111111", "", "", "", "", "", "", ""});
+    judged.form.score->SetCaption(scoreBefore);
+    judged.game.SetBonus(std::uint8_t(bonusBefore));
+    judged.Load(rows);
     judged.form.Timer1Timer();
-    QCOMPARE(judged.game.Bonus(), std::uint8_t(0));
-    QCOMPARE(judged.form.dop_->Caption(), QByteArray("0"));
-    QCOMPARE(judged.form.score->Caption(), QByteArray("2"));
+    QTEST(judged.form.score->Caption(), "score");
+    QCOMPARE(int(judged.game.Bonus()), bonus);
+    QCOMPARE(judged.form.dop_->Caption(), QByteArray::number(bonus));
+    for (const auto *image : judged.form.a)
+        QVERIFY(image->ShownPicture().IsEmpty());
 }
 
 void RunsTest::scoreWrapsAtTheThirtyTwoBitEdge_data()

@@ -48,21 +48,6 @@ const QString kTypedName = QString::fromUtf8("Вася");
 
 using Entries = QList<QByteArray>;
 
-const Entries kDefaultTable = {"???", "160", "???", "80", "???", "40", "???", "20", "???", "10",
-                               "???", "5",   "???", "0",  "???", "0",  "???", "0",  "???", "0"};
-
-// Ranks 9 and 10 hold negative scores, so that a game's score of 0 enters twice.
-const Entries kHandMadeTable = {"A", "100", "B", "90", "C", "80", "D", "70", "E", "60",
-                                "F", "50",  "G", "40", "H", "30", "I", "-5", "J", "-6"};
-
-QByteArray Serialized(const Entries &entries)
-{
-    QByteArray bytes;
-    for (const QByteArray &entry : entries)
-        bytes += entry + "\r\n";
-    return bytes;
-}
-
 // Board geometry, in client coordinates of the board window.
 QRect CellRect(QPoint cell)
 {
@@ -281,7 +266,7 @@ std::optional<Window> X11EndToEndTest::OpenBoard(const Window &main)
 // A very easy game, in a folder with a records file so that no box comes first.
 std::optional<Window> X11EndToEndTest::OpenBoardWindow()
 {
-    if (!WriteRecords(kDefaultTable))
+    if (!WriteRecords(kDefaultEntries))
         return std::nullopt;
     const auto main = StartExpectingMainWindow();
     return main ? OpenBoard(*main) : std::nullopt;
@@ -308,14 +293,13 @@ bool X11EndToEndTest::CloseMainWindow(const Window &main)
 bool X11EndToEndTest::WriteRecords(const Entries &entries)
 {
     QFile file(folder_->filePath(QString::fromLatin1(kRecordsFileName)));
-    const QByteArray bytes = Serialized(entries);
+    const QByteArray bytes = FileOfEntries(entries);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 QByteArray X11EndToEndTest::RecordsFile()
 {
-    QFile file(folder_->filePath(QString::fromLatin1(kRecordsFileName)));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return ReadFile(folder_->filePath(QString::fromLatin1(kRecordsFileName)));
 }
 
 void X11EndToEndTest::initTestCase()
@@ -482,12 +466,12 @@ void X11EndToEndTest::firstRunSavesDefaultTable()
     QVERIFY2(CloseBoardAnswering(*board, QString()),
              "closing the board window did not ask for a name");
     QVERIFY2(CloseMainWindow(*main), "the program did not end when its main window was closed");
-    QCOMPARE(RecordsFile(), Serialized(kDefaultTable));
+    QCOMPARE(RecordsFile(), kDefaultRecordsFile);
 }
 
 void X11EndToEndTest::typedNamesEnterTableAndSurviveRestart()
 {
-    QVERIFY(WriteRecords(kHandMadeTable));
+    QVERIFY(WriteRecords(kHandMadeEntries));
     auto main = StartExpectingMainWindow();
     QVERIFY2(main, "the main window is not the only window at start");
 
@@ -499,10 +483,10 @@ void X11EndToEndTest::typedNamesEnterTableAndSurviveRestart()
                  "closing the board window did not ask for a name");
     }
     QVERIFY2(CloseMainWindow(*main), "the program did not end when its main window was closed");
-    Entries expected = kHandMadeTable.mid(0, 16);
+    Entries expected = kHandMadeEntries.mid(0, 16);
     expected << kPlayerNameCp1251 << "0" << kTypedNameCp1251 << "0";
     const QByteArray saved = RecordsFile();
-    QCOMPARE(saved, Serialized(expected));
+    QCOMPARE(saved, FileOfEntries(expected));
 
     main = StartExpectingMainWindow();
     QVERIFY2(main, "the saved file does not start the program without a box");
@@ -619,7 +603,7 @@ void X11EndToEndTest::shortErrorBoxShowsItsWholeCaption()
 // A score text of 400 digits in rank 1 fails to convert when the board window closes.
 void X11EndToEndTest::longErrorBoxStaysWithinTheScreen()
 {
-    Entries table = kDefaultTable;
+    Entries table = kDefaultEntries;
     table[1] = QByteArray(400, '9');
     QVERIFY(WriteRecords(table));
     const auto main = StartExpectingMainWindow();

@@ -4,6 +4,7 @@
 // a signal or the loss of the display after a record was entered, and two copies
 // ending at the same moment.
 
+#include "records_fixture.h"
 #include "x11_display.h"
 
 #include <QtTest>
@@ -28,34 +29,18 @@ constexpr int kPromptWaitMs = 3000;
 
 const QString kTitle = QStringLiteral("Kugelix");
 const QString kPromptTitle = QString::fromUtf8("Игрок");
-const QString kRecordsFileName = QStringLiteral("4ts8h3.cdt");
+const QString kRecordsFile = QString::fromLatin1(kRecordsFileName);
 
 using Entries = QList<QByteArray>;
-
-const Entries kDefaultTable = {"???", "160", "???", "80", "???", "40", "???", "20", "???", "10",
-                               "???", "5",   "???", "0",  "???", "0",  "???", "0",  "???", "0"};
-
-// Ranks 9 and 10 hold negative scores, so that a game's score of 0 enters at rank 9.
-const Entries kHandMadeTable = {"A", "100", "B", "90", "C", "80", "D", "70", "E", "60",
-                                "F", "50",  "G", "40", "H", "30", "I", "-5", "J", "-6"};
 
 // The hand-made table after a game of score 0 was entered under the offered name.
 Entries WithEnteredRecord()
 {
-    Entries entries = kHandMadeTable.mid(0, 16);
-    entries << "\xC8\xE3\xF0\xEE\xEA"
-            << "0"
+    Entries entries = kHandMadeEntries.mid(0, 16);
+    entries << kPlayerNameCp1251 << "0"
             << "I"
             << "-5";
     return entries;
-}
-
-QByteArray Serialized(const Entries &entries)
-{
-    QByteArray bytes;
-    for (const QByteArray &entry : entries)
-        bytes += entry + "\r\n";
-    return bytes;
 }
 
 bool EndedWith(QProcess &program, int status)
@@ -82,7 +67,7 @@ private slots:
     void twoCopiesEndingAtOnceLeaveOneWholeTable();
 
 private:
-    QString RecordsPath() const { return folder_->filePath(kRecordsFileName); }
+    QString RecordsPath() const { return folder_->filePath(kRecordsFile); }
     bool WriteRecords(const Entries &entries);
     QByteArray RecordsFile() const;
     QStringList FilesInFolder() const;
@@ -100,15 +85,13 @@ private:
 bool X11RecordsSafetyTest::WriteRecords(const Entries &entries)
 {
     QFile file(RecordsPath());
-    const QByteArray bytes = Serialized(entries);
+    const QByteArray bytes = FileOfEntries(entries);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 QByteArray X11RecordsSafetyTest::RecordsFile() const
 {
-    QFile file(RecordsPath());
-    return QFileInfo(file).isFile() && file.open(QIODevice::ReadOnly) ? file.readAll()
-                                                                      : QByteArray();
+    return ReadFile(RecordsPath());
 }
 
 QStringList X11RecordsSafetyTest::FilesInFolder() const
@@ -152,7 +135,7 @@ QString X11RecordsSafetyTest::EnterRecord(const Window &main)
 // step failed; empty when the record was entered.
 QString X11RecordsSafetyTest::StartAndEnterRecord()
 {
-    if (!WriteRecords(kHandMadeTable))
+    if (!WriteRecords(kHandMadeEntries))
         return QStringLiteral("the records file cannot be written");
     program_ = StartProgram();
     const QList<Window> main = display_.WaitForWindows(kTitle, kMainClient, 1);
@@ -198,7 +181,7 @@ void X11RecordsSafetyTest::aFifoAtTheRecordsFileStillLetsTheProgramStart()
 
     QVERIFY(display_.Keys(main.first(), QStringLiteral("alt+F4")));
     QVERIFY2(EndedWith(*program_, 0), "the program did not end when its main window was closed");
-    QCOMPARE(RecordsFile(), Serialized(kDefaultTable));
+    QCOMPARE(RecordsFile(), kDefaultRecordsFile);
     struct stat backup
     { };
     QCOMPARE(::lstat(QFile::encodeName(RecordsPath() + QStringLiteral(".bak")).constData(), &backup),
@@ -222,8 +205,8 @@ void X11RecordsSafetyTest::aSignalAfterARecordSavesIt()
 
     QCOMPARE(::kill(pid_t(program_->processId()), signalNumber), 0);
     QVERIFY2(EndedWith(*program_, 0), "the program did not end well on the signal");
-    QCOMPARE(RecordsFile(), Serialized(WithEnteredRecord()));
-    QCOMPARE(FilesInFolder(), QStringList {kRecordsFileName});
+    QCOMPARE(RecordsFile(), FileOfEntries(WithEnteredRecord()));
+    QCOMPARE(FilesInFolder(), QStringList {kRecordsFile});
 }
 
 // The toolkit ends the program when the X connection breaks; the table is saved first.
@@ -234,15 +217,15 @@ void X11RecordsSafetyTest::aLostDisplayAfterARecordSavesIt()
 
     display_.KillServer();
     QVERIFY2(program_->waitForFinished(kX11TimeoutMs), "the program outlived its display");
-    QCOMPARE(RecordsFile(), Serialized(WithEnteredRecord()));
-    QCOMPARE(FilesInFolder(), QStringList {kRecordsFileName});
+    QCOMPARE(RecordsFile(), FileOfEntries(WithEnteredRecord()));
+    QCOMPARE(FilesInFolder(), QStringList {kRecordsFile});
 }
 
 // Both copies get SIGTERM at once, so that their saves overlap: each ends well, and
 // the file is the table whole, with nothing beside it.
 void X11RecordsSafetyTest::twoCopiesEndingAtOnceLeaveOneWholeTable()
 {
-    QVERIFY(WriteRecords(kHandMadeTable));
+    QVERIFY(WriteRecords(kHandMadeEntries));
     for (int round = 0; round < kConcurrentRounds; ++round) {
         const Child copies[2] = {StartProgram(), StartProgram()};
         QVERIFY2(display_.WaitForWindows(kTitle, kMainClient, 2).size() == 2,
@@ -252,8 +235,8 @@ void X11RecordsSafetyTest::twoCopiesEndingAtOnceLeaveOneWholeTable()
         copies[1]->terminate();
         QVERIFY2(EndedWith(*copies[0], 0) && EndedWith(*copies[1], 0),
                  qPrintable(QStringLiteral("round %1: a copy did not end well").arg(round)));
-        QCOMPARE(RecordsFile(), Serialized(kHandMadeTable));
-        QCOMPARE(FilesInFolder(), QStringList {kRecordsFileName});
+        QCOMPARE(RecordsFile(), FileOfEntries(kHandMadeEntries));
+        QCOMPARE(FilesInFolder(), QStringList {kRecordsFile});
         QVERIFY2(display_.WaitUntilGone(kTitle),
                  qPrintable(QStringLiteral("round %1: a window stays").arg(round)));
     }

@@ -24,11 +24,9 @@
 
 namespace {
 
-constexpr int kSquare = kCellSide; // one board square, grid excluded
-constexpr int kPitch = kCellPitch; // a grid line and a square
-constexpr double kCentre = kSquare / 2.0;
+constexpr double kCentre = kCellSide / 2.0;
 // The disc touches the middle of each side of its square.
-constexpr double kDiscRadius = kSquare / 2.0;
+constexpr double kDiscRadius = kCellSide / 2.0;
 // A pixel is a corner pixel when its centre lies outside this wider circle,
 // which gives runs of 11, 9, 7, 6, 5, 4, 3, 2, 2, 1, 1 corner pixels from the
 // top row on, 51 in each corner. The disc barely touches these pixels.
@@ -90,7 +88,7 @@ double DistanceFromCentre(double x, double y)
 // Outside the square counts as corner, so that the square's border bounds the rim.
 bool IsCorner(int x, int y)
 {
-    if (x < 0 || y < 0 || x >= kSquare || y >= kSquare)
+    if (x < 0 || y < 0 || x >= kCellSide || y >= kCellSide)
         return true;
     return DistanceFromCentre(x + 0.5, y + 0.5) > kCornerRadius;
 }
@@ -162,7 +160,7 @@ QRgb Supersample(int px, int py, int scale, Shade shade)
 template<typename Shade>
 QImage DrawSquare(int scale, Colour corner, Shade inside)
 {
-    QImage square(kSquare * scale, kSquare * scale, QImage::Format_RGB32);
+    QImage square(kCellSide * scale, kCellSide * scale, QImage::Format_RGB32);
     for (int y = 0; y < square.height(); ++y) {
         for (int x = 0; x < square.width(); ++x) {
             const Zone zone = ZoneOf(x / scale, y / scale);
@@ -183,7 +181,8 @@ QImage DrawBoard(int scale)
     QPainter painter(&board);
     for (int row = 0; row < kBoardSide; ++row) {
         for (int column = 0; column < kBoardSide; ++column)
-            painter.drawImage((1 + kPitch * column) * scale, (1 + kPitch * row) * scale, hole);
+            painter.drawImage((1 + kCellPitch * column) * scale, (1 + kCellPitch * row) * scale,
+                              hole);
     }
     return board;
 }
@@ -355,7 +354,7 @@ bool SaveAll(const QDir &dir)
     for (int scale : {1, 2}) {
         const QString suffix = scale == 1 ? QString() : QStringLiteral("@%1x").arg(scale);
         ok &= Save(DrawBoard(scale), dir, QStringLiteral("board%1.png").arg(suffix));
-        for (int code = 1; code <= 8; ++code) {
+        for (int code = 1; code <= kLastColour; ++code) {
             ok &= Save(DrawBall(kBalls[code - 1], scale), dir,
                        QStringLiteral("ball%1%2.png").arg(code).arg(suffix));
         }
