@@ -12,6 +12,7 @@ screenshots of the main window, the board and the name prompt (optional)."""
 
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -179,9 +180,10 @@ class Program:
     def __init__(self, folder):
         wine = os.environ.get("KUGELIX_WINE") or "/usr/lib/wine/wine64"
         environment = dict(os.environ, WINEDEBUG="-all")
+        # A session of its own, so that Stop reaches Wine behind a wrapper script.
         self.process = subprocess.Popen([wine, os.environ["KUGELIX_EXE"]], cwd=folder,
                                         env=environment, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL)
+                                        stderr=subprocess.DEVNULL, start_new_session=True)
 
     def ExitStatus(self):
         try:
@@ -191,7 +193,7 @@ class Program:
 
     def Stop(self):
         if self.process.poll() is None:
-            self.process.kill()
+            os.killpg(self.process.pid, signal.SIGKILL)
             self.process.wait()
 
 
