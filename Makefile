@@ -26,10 +26,11 @@ PACKAGE_TEST_PACKAGES := lintian debootstrap
 # The Windows build: the MinGW-w64 cross compilers, dpkg-dev for apt-get source
 # of Debian's Qt, Ninja, NSIS and zip for the installer and the portable archive;
 # its tests run under Wine (with Wine's own fonts) in Xvfb with openbox, and
-# xclip reads what the end-to-end test copies from an error box.
+# xclip reads what the end-to-end test copies from an error box; Python runs the
+# tests that drive the Windows programs.
 WINDOWS_PACKAGES := $(GAME_PACKAGES) g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
             dpkg-dev ninja-build nsis zip unzip wine64 fonts-wine xvfb xauth openbox xdotool \
-            x11-utils imagemagick xclip
+            x11-utils imagemagick xclip python3
 
 .PHONY: all deps build run test assets bench fuzz check-robust install package package-test clean \
         windows-qt windows test-windows
