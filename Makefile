@@ -25,8 +25,17 @@ SCREEN_READER_PACKAGES := orca speech-dispatcher espeak-ng python3-speechd
 ROBUST_PACKAGES := clang libclang-rt-14-dev
 PACKAGE_PACKAGES := dpkg-dev file
 PACKAGE_TEST_PACKAGES := lintian debootstrap
+# The Windows build: the MinGW-w64 cross compilers, dpkg-dev for apt-get source
+# of Debian's Qt, Ninja, NSIS and zip for the installer and the portable archive;
+# its tests run under Wine (with Wine's own fonts) in Xvfb with openbox, and
+# xclip reads what the end-to-end test copies from an error box; Python runs the
+# tests that drive the Windows programs.
+WINDOWS_PACKAGES := $(GAME_PACKAGES) g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
+            dpkg-dev ninja-build nsis zip unzip wine64 fonts-wine xvfb xauth openbox xdotool \
+            x11-utils imagemagick xclip python3
 
-.PHONY: all deps build run test assets bench fuzz check-robust check-screen-reader install package package-test clean
+.PHONY: all deps build run test assets bench fuzz check-robust check-screen-reader install package package-test clean \
+        windows-qt windows test-windows
 
 all: build
 
@@ -112,5 +121,29 @@ package-test: package
 	@./tools/install-deps.sh $(PACKAGE_TEST_PACKAGES)
 	JOBS=$(JOBS) ./packaging/test-package.sh $(PACKAGE_DIR) $(PACKAGE_CMAKE_ARGS)
 
+# Windows: a static Qt built once per machine from Debian's source (kept outside
+# the checkout, see tools/windows/build-qt.sh), then the program, its installer
+# and a portable zip in build-windows/.
+WINDOWS_BUILD_DIR ?= build-windows
+
+windows-qt:
+	@./tools/install-deps.sh $(WINDOWS_PACKAGES)
+	./tools/windows/build-qt.sh >/dev/null
+
+windows: windows-qt
+	@qt=$$(./tools/windows/build-qt.sh) && \
+	cmake -S . -B $(WINDOWS_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=$$qt/lib/cmake/Qt6/qt.toolchain.cmake \
+	  -DQT_CHAINLOAD_TOOLCHAIN_FILE=$(CURDIR)/tools/windows/mingw-toolchain.cmake \
+	  -DKUGELIX_WERROR=$(WERROR) -DBUILD_TESTING=ON >/dev/null
+	cmake --build $(WINDOWS_BUILD_DIR) --parallel $(JOBS) --target kugelix windows_packages
+
+# Every suite that is not about Linux itself, under Wine, offscreen and on Qt's
+# windows platform; and the installer, run silently.
+test-windows: windows
+	cmake --build $(WINDOWS_BUILD_DIR) --parallel $(JOBS)
+	./tools/windows/test-windows.sh $(WINDOWS_BUILD_DIR) --parallel $(JOBS)
+
 clean:
-	rm -rf $(BUILD_DIR) $(PACKAGE_DIR) $(PACKAGE_DIR)-again build-bench build-fuzz build-sanitize
+	rm -rf $(BUILD_DIR) $(PACKAGE_DIR) $(PACKAGE_DIR)-again build-bench build-fuzz build-sanitize \
+	  $(WINDOWS_BUILD_DIR)

@@ -7,6 +7,7 @@
 #include "app/records_format.h"
 #include "board/record_labels.h"
 #include "board/records_table.h"
+#include "toolkit/error.h"
 #include "toolkit/label.h"
 
 #include <QByteArray>
@@ -77,6 +78,18 @@ inline QByteArray FileOfEntries(const QByteArrayList &entries)
 inline QByteArray FileOfTable(const RecordsTable &table)
 {
     return FileOfEntries(EntriesOf(table));
+}
+
+// The message of the error that action throws, for a records store's failures.
+template<class Action>
+QString ThrownMessage(Action &&action)
+{
+    try {
+        action();
+    } catch (const toolkit::Error &error) {
+        return error.Message();
+    }
+    return QStringLiteral("<nothing thrown>");
 }
 
 // The bytes of the regular file at path; never opens anything else, which might

@@ -232,10 +232,13 @@ void CountdownTest::theNextBatchComesThirtySixTicksAfterAReset()
 // The timer runs for real. A new game started 100 ms past a whole second of the
 // monotonic clock: a coarse timer would move its first tick 25 ms early, onto the
 // half second; the countdown's never comes before 500 ms after the new game, nor
-// its k-th before k times 500 ms.
+// its k-th before k times 500 ms. Qt's timers count whole milliseconds of the
+// event loop's clock, which on Windows is not the clock read here: there a tick
+// may seem early by a fraction of a millisecond, which is no coarse timer's doing.
 void CountdownTest::ticksEveryHalfSecondAndNeverEarly()
 {
     constexpr int kTicks = 3;
+    constexpr double kClockSlackMs = 1;
     BoardWindow board;
     ScriptedRandom({}).Install(board.game);
     TimedLoop loop;
@@ -258,7 +261,7 @@ void CountdownTest::ticksEveryHalfSecondAndNeverEarly()
     for (int k = 1; k <= kTicks; ++k) {
         const double after =
                 std::chrono::duration<double, std::milli>(ticks[k - 1] - newGame).count();
-        QVERIFY2(after >= 500.0 * k,
+        QVERIFY2(after >= 500.0 * k - kClockSlackMs,
                  qPrintable(
                          QStringLiteral("tick %1 came %2 ms after the new game").arg(k).arg(after)));
     }

@@ -84,6 +84,23 @@ void EnterResult(RecordsTable &table, std::int64_t result, const QByteArray &sco
         EnterRecord(table, rank, scoreText, name);
 }
 
+// Counts the deactivations of a window. A real window system reports them some
+// time after the hide, show or modal window that caused them, so one may arrive
+// while the test makes a press or a move, and rightly cancel its capture.
+class DeactivationCounter : public QObject
+{
+public:
+    explicit DeactivationCounter(QWidget *window) { window->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        count += event->type() == QEvent::WindowDeactivate;
+        return false;
+    }
+};
+
 std::optional<Cell> CellUnder(QPoint point)
 {
     const int x = point.x() - 1;
@@ -192,6 +209,7 @@ private:
     void CheckNewGameStart();
     void CheckAlways();
     void Expect(bool ok, const char *what);
+    bool CancelledByDeactivation(int deactivations, const Snapshot &before);
 
     Snapshot Take() const;
     bool Holding() const { return form_.cur->Tag() == 1; }
@@ -211,6 +229,7 @@ private:
     RecordsLabels records_;
     GameState game_;
     TForm2 form_;
+    DeactivationCounter deactivations_;
     QTimer errorBoxGuard_;
     std::mt19937 events_;
     std::mt19937 draws_;
@@ -230,6 +249,7 @@ private:
 
 LongGame::LongGame(unsigned seed)
     : form_(game_, records_.labels)
+    , deactivations_(&form_)
     , events_(seed)
     , draws_(seed ^ 0x9E3779B9u)
 {
@@ -408,8 +428,11 @@ void LongGame::LeftPress()
     const QPoint point = Chance(0.5) ? PointOnBall() : Chance(0.6) ? PointOnCell() : AnyPoint();
     const Snapshot before = Take();
     const bool grabbedElsewhere = rightDown_ || middleDown_;
+    const int deactivations = deactivations_.count;
     QTest::mousePress(Window(), Qt::LeftButton, {}, point);
     leftDown_ = true;
+    if (CancelledByDeactivation(deactivations, before))
+        return;
     const std::optional<Cell> cell = CellUnder(point);
     const bool onBall = cell && before.gameActive != 0 && before.board[IndexOf(*cell)] != kEmpty;
     if (!Holding()) {
@@ -436,7 +459,10 @@ void LongGame::Move()
     eventName_ = "move";
     const QPoint point = AnyPoint();
     const Snapshot before = Take();
+    const int deactivations = deactivations_.count;
     QTest::mouseMove(Window(), point);
+    if (CancelledByDeactivation(deactivations, before))
+        return;
     Expect(game_.Board() == before.board && Holding() == before.holding, "a move changed the board");
     if (before.holding)
         Expect(form_.cur->pos() == OriginPosition() + point - pressPoint_,
@@ -467,11 +493,14 @@ void LongGame::ToggleButton(Qt::MouseButton button)
     bool &down = button == Qt::RightButton ? rightDown_ : middleDown_;
     const QPoint point = Chance(0.5) ? PointOnCell() : AnyPoint();
     const Snapshot before = Take();
+    const int deactivations = deactivations_.count;
     if (down)
         QTest::mouseRelease(Window(), button, {}, point);
     else
         QTest::mousePress(Window(), button, {}, point);
     down = !down;
+    if (CancelledByDeactivation(deactivations, before))
+        return;
     Expect(game_.Board() == before.board && Holding() == before.holding,
            "another button changed the game");
 }
@@ -608,6 +637,17 @@ void LongGame::CloseErrorBoxes()
 
 // A cancelled capture releases the held ball at (-1, -1) relative to its origin
 // image; without a held ball nothing changes.
+// Whether a deactivation came during the last pointer event; it cancels the
+// capture, which puts a held or just lifted ball back on its cell.
+bool LongGame::CancelledByDeactivation(int deactivations, const Snapshot &before)
+{
+    if (deactivations_.count == deactivations)
+        return false;
+    Expect(!Holding(), "a deactivation did not cancel the capture");
+    CheckCancelled(before, "a pointer event cancelled by a deactivation changed the board");
+    return true;
+}
+
 void LongGame::CheckCancelled(const Snapshot &before, const char *what)
 {
     if (!before.holding) {

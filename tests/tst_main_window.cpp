@@ -3,6 +3,7 @@
 #include "app/records_format.h"
 #include "board/Unit2.h"
 #include "game_fixture.h"
+#include "records_platform.h"
 #include "toolkit/form.h"
 #include "toolkit/palette.h"
 #include "window_fixture.h"
@@ -402,7 +403,7 @@ void MainWindowTest::anUnreadFileIsKeptBesideTheNewTable_data()
     QTest::newRow("no file") << std::optional<QByteArray>() << "File not found.";
     QTest::newRow("a file too large")
             << std::optional<QByteArray>(QByteArray(kMaxRecordsFileSize + 1, 'x'))
-            << "I/O error 27.";
+            << kFileTooLargeMessage + QLatin1Char('.');
 }
 
 // After a load that failed on a file that is there, the save keeps that file as
@@ -525,7 +526,7 @@ void MainWindowTest::closingSavesAndOnlyThenEndsTheProgram()
 
     QCOMPARE(session.answerer.shown,
              (QStringList {QStringLiteral("error Kugelix: File not found."),
-                           QStringLiteral("error Kugelix: I/O error 21.")}));
+                           QStringLiteral("error Kugelix: %1.").arg(kSaveOverFolderMessage)}));
     QVERIFY(session.form1.isVisible());
     QVERIFY(!toolkit::Application::Terminated());
     QCOMPARE(session.Entries(), EntriesOf(DefaultTable()));

@@ -77,17 +77,6 @@ QByteArray HighBytes()
     return bytes;
 }
 
-template<class Action>
-QString ThrownMessage(Action &&action)
-{
-    try {
-        action();
-    } catch (const toolkit::Error &error) {
-        return error.Message();
-    }
-    return QStringLiteral("<nothing thrown>");
-}
-
 QStringList FilesBeside(const QByteArray &path)
 {
     return QDir(QFileInfo(QString::fromLocal8Bit(path)).absolutePath())

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/error.h"
+#include "toolkit/font.h"
 #include "toolkit/form.h"
 #include "toolkit/input_query.h"
 #include "toolkit_fixture.h"
@@ -54,6 +55,8 @@ private slots:
     void dispatchShowsTheErrorBox();
     void errorBoxWrapsWithinTheScreen_data();
     void errorBoxWrapsWithinTheScreen();
+    void windowFontIsLiberationSans_data();
+    void windowFontIsLiberationSans();
     void boxesUseTheWindowFont_data();
     void boxesUseTheWindowFont();
     void boxesBelongToTheirWindow_data();
@@ -180,6 +183,31 @@ void ErrorBoxTest::errorBoxWrapsWithinTheScreen()
              qPrintable(QStringLiteral("%1 lines shown, the message needs %2")
                                 .arg(lines)
                                 .arg(fewestLines)));
+}
+
+void ErrorBoxTest::windowFontIsLiberationSans_data()
+{
+    QTest::addColumn<bool>("bold");
+    QTest::newRow("regular") << false;
+    QTest::newRow("bold") << true;
+}
+
+// The captions keep their widths on every system: the windows' font is Liberation
+// Sans in both its weights, the system's on Linux, the program's own on Windows.
+void ErrorBoxTest::windowFontIsLiberationSans()
+{
+    QFETCH(bool, bold);
+    QFont font = toolkit::WindowFont();
+    font.setBold(bold);
+    const QFontInfo info(font);
+    QCOMPARE(info.family(), QStringLiteral("Liberation Sans"));
+    QCOMPARE(info.pixelSize(), 11);
+    QCOMPARE(info.bold(), bold);
+    QFont other = font;
+    other.setBold(!bold);
+    QCOMPARE(QFontMetrics(font).horizontalAdvance(QStringLiteral("Рекорды"))
+                     > QFontMetrics(other).horizontalAdvance(QStringLiteral("Рекорды")),
+             bold);
 }
 
 void ErrorBoxTest::boxesUseTheWindowFont_data()

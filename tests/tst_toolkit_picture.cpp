@@ -61,6 +61,7 @@ private slots:
     void pictureScalesTheDenseDrawingToFractionalRatios_data();
     void pictureScalesTheDenseDrawingToFractionalRatios();
     void pressCapturesMouseUntilRelease();
+    void doubleClickRaisesAPressForEachPress();
     void cancelledCaptureReleasesAtOnce_data();
     void cancelledCaptureReleasesAtOnce();
 };
@@ -251,6 +252,25 @@ void PictureTest::pressCapturesMouseUntilRelease()
                      QStringLiteral("first move 60,15"),
                      QStringLiteral("first move -16,-14"),
                      QStringLiteral("first up 1 -16,-14"),
+             }));
+}
+
+// Qt reports the second press of a quick pair as a double-click, as Windows
+// does; a ball pressed twice in quick succession is lifted the second time too.
+void PictureTest::doubleClickRaisesAPressForEachPress()
+{
+    TwoControls controls;
+    controls.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&controls.window));
+
+    QTest::mouseDClick(controls.Handle(), Qt::LeftButton, {}, kOnFirst);
+    QTest::mouseRelease(controls.Handle(), Qt::LeftButton, {}, kOnFirst);
+    QCOMPARE(controls.log,
+             (QStringList {
+                     QStringLiteral("first down 1 10,15"),
+                     QStringLiteral("first up 1 10,15"),
+                     QStringLiteral("first down 1 10,15"),
+                     QStringLiteral("first up 1 10,15"),
              }));
 }
 

@@ -5,6 +5,7 @@ namespace toolkit {
 
 QFont WindowFont()
 {
+    InstallWindowFont();
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPixelSize(11);
     return font;

@@ -9,4 +9,7 @@ namespace toolkit {
 // standing in for an 8-point one at 96 pixels per inch.
 QFont WindowFont();
 
+// Makes the window font's family available to Qt where the system lacks it.
+void InstallWindowFont();
+
 } // namespace toolkit

@@ -51,7 +51,8 @@ private:
 // press, move and release with positions relative to itself. A left press
 // captures the pointer until the left release; a capture cancelled before that
 // (a modal window opens, the window loses activation, the control is hidden)
-// raises the release at (-1, -1) at once.
+// raises the release at (-1, -1) at once. The second press of a quick pair,
+// which Qt reports as a double-click, raises a press like any other.
 class PictureControl : public QWidget
 {
     Q_OBJECT

@@ -2,13 +2,15 @@
 // Draws the board background, the eight ball pictures and the application icon
 // as PNG files: draw_assets <output-dir>. The board and the balls are written
 // at scale 1 and, as name@2x.png, at scale 2 for dense screens. The icon is
-// written at the desktop's usual sizes, iconN.png, and as a scalable icon.svg.
+// written at the desktop's usual sizes, iconN.png, as a scalable icon.svg and as
+// icon.ico, the Windows program's icon.
 //
 // Everything is computed in the coordinates of the 1x picture, so the 2x files
 // are the same drawing sampled twice as finely, not an enlargement.
 
 #include "board/geometry.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -18,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -305,6 +308,46 @@ bool SaveText(const QByteArray &text, const QDir &dir, const QString &name)
     return false;
 }
 
+void AppendLittleEndian(QByteArray &bytes, quint32 value, int size)
+{
+    for (int i = 0; i < size; ++i)
+        bytes.append(char((value >> (8 * i)) & 0xFF));
+}
+
+// A Windows icon file holding each size as a PNG image: the header, one
+// 16-byte directory entry per image (a width or height of 256 is written as 0),
+// then the images in the same order.
+QByteArray DrawIconFile(const std::vector<int> &sizes)
+{
+    std::vector<QByteArray> images;
+    for (int size : sizes) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        DrawIcon(size).save(&buffer, "PNG");
+        images.push_back(png);
+    }
+    QByteArray file;
+    AppendLittleEndian(file, 0, 2);
+    AppendLittleEndian(file, 1, 2);
+    AppendLittleEndian(file, quint32(sizes.size()), 2);
+    quint32 offset = 6 + 16 * quint32(sizes.size());
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        const quint32 side = sizes[i] >= 256 ? 0 : quint32(sizes[i]);
+        AppendLittleEndian(file, side, 1);
+        AppendLittleEndian(file, side, 1);
+        AppendLittleEndian(file, 0, 2);  // no palette, reserved
+        AppendLittleEndian(file, 1, 2);  // colour planes
+        AppendLittleEndian(file, 32, 2); // bits per pixel
+        AppendLittleEndian(file, quint32(images[i].size()), 4);
+        AppendLittleEndian(file, offset, 4);
+        offset += quint32(images[i].size());
+    }
+    for (const QByteArray &image : images)
+        file += image;
+    return file;
+}
+
 bool SaveAll(const QDir &dir)
 {
     bool ok = true;
@@ -319,6 +362,7 @@ bool SaveAll(const QDir &dir)
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
         ok &= Save(DrawIcon(size), dir, QStringLiteral("icon%1.png").arg(size));
     ok &= SaveText(DrawIconSvg(), dir, QStringLiteral("icon.svg"));
+    ok &= SaveText(DrawIconFile({16, 24, 32, 48, 64, 256}), dir, QStringLiteral("icon.ico"));
     return ok;
 }
 

@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/file_io_windows.h"
+
+#include "toolkit/error.h"
+
+#include <utility>
+
+IoFailure IoFailureOf(DWORD error)
+{
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+        return IoFailure::FileNotFound;
+    case ERROR_PATH_NOT_FOUND:
+        return IoFailure::PathNotFound;
+    case ERROR_TOO_MANY_OPEN_FILES:
+        return IoFailure::TooManyOpenFiles;
+    case ERROR_ACCESS_DENIED:
+        return IoFailure::AccessDenied;
+    default:
+        return IoFailure::Other;
+    }
+}
+
+void ThrowSystemError(DWORD error)
+{
+    throw toolkit::Error(IoErrorMessage(IoFailureOf(error), int(error)));
+}
+
+void ThrowLastError()
+{
+    ThrowSystemError(::GetLastError());
+}
+
+Handle::Handle(Handle &&other) noexcept
+    : handle_(std::exchange(other.handle_, INVALID_HANDLE_VALUE))
+{ }
+
+Handle &Handle::operator=(Handle &&other) noexcept
+{
+    if (this != &other) {
+        if (IsOpen())
+            ::CloseHandle(handle_);
+        handle_ = std::exchange(other.handle_, INVALID_HANDLE_VALUE);
+    }
+    return *this;
+}
+
+Handle::~Handle()
+{
+    if (IsOpen())
+        ::CloseHandle(handle_);
+}
+
+void Handle::Close()
+{
+    if (!::CloseHandle(std::exchange(handle_, INVALID_HANDLE_VALUE)))
+        ThrowLastError();
+}
+
+std::size_t ReadSome(HANDLE file, char *buffer, std::size_t size)
+{
+    DWORD count = 0;
+    if (!::ReadFile(file, buffer, DWORD(size), &count, nullptr))
+        ThrowLastError();
+    return count;
+}
+
+void WriteAll(HANDLE file, const QByteArray &bytes)
+{
+    const char *next = bytes.constData();
+    DWORD left = DWORD(bytes.size());
+    while (left > 0) {
+        DWORD count = 0;
+        if (!::WriteFile(file, next, left, &count, nullptr))
+            ThrowLastError();
+        next += count;
+        left -= count;
+    }
+}

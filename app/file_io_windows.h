@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "app/records_format.h"
+
+#include <QByteArray>
+
+#include <cstddef>
+
+#include <windows.h>
+
+// The records store's access to Windows: handles that close themselves, and the
+// system's error numbers (GetLastError values) thrown as toolkit::Error with the
+// messages of the records file.
+
+// The row of the message table for a Windows error number.
+IoFailure IoFailureOf(DWORD error);
+
+[[noreturn]] void ThrowSystemError(DWORD error);
+[[noreturn]] void ThrowLastError();
+
+// Owns one open file handle and closes it when it goes out of scope. Close() is the
+// checked close of the normal path; the destructor only releases what an error left
+// open.
+class Handle
+{
+public:
+    explicit Handle(HANDLE handle = INVALID_HANDLE_VALUE)
+        : handle_(handle)
+    { }
+    Handle(Handle &&other) noexcept;
+    Handle &operator=(Handle &&other) noexcept;
+    ~Handle();
+
+    HANDLE Get() const { return handle_; }
+    bool IsOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
+    void Close();
+
+private:
+    HANDLE handle_;
+};
+
+// Binary reads and writes: the bytes as they stand, no line-end or Ctrl-Z handling.
+std::size_t ReadSome(HANDLE file, char *buffer, std::size_t size);
+void WriteAll(HANDLE file, const QByteArray &bytes);

@@ -1,0 +1,136 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/records_store.h"
+
+#include "app/file_io_windows.h"
+#include "app/new_file_windows.h"
+#include "app/records_format.h"
+#include "app/records_store_windows.h"
+
+namespace {
+
+constexpr wchar_t kBackupSuffix[] = L".bak";
+
+// Opening a folder as a file fails by itself; a device opens, and is turned away here.
+void RequireDiskFile(HANDLE file)
+{
+    const DWORD type = ::GetFileType(file);
+    if (type == FILE_TYPE_DISK)
+        return;
+    if (type == FILE_TYPE_UNKNOWN && ::GetLastError() != NO_ERROR)
+        ThrowLastError();
+    ThrowSystemError(ERROR_ACCESS_DENIED);
+}
+
+// Reads a file, failing as a file too large once it has given more than the largest
+// records file.
+class BoundedReader
+{
+public:
+    explicit BoundedReader(HANDLE file)
+        : file_(file)
+    { }
+
+    std::size_t Read(char *buffer, std::size_t size)
+    {
+        const std::size_t count = ReadSome(file_, buffer, size);
+        if (qint64(count) > left_)
+            ThrowSystemError(ERROR_FILE_TOO_LARGE);
+        left_ -= qint64(count);
+        return count;
+    }
+
+    // Reads the rest of the file, for its size only.
+    void Drain()
+    {
+        char buffer[4096];
+        while (Read(buffer, sizeof buffer) > 0) { }
+    }
+
+private:
+    HANDLE file_;
+    qint64 left_ = kMaxRecordsFileSize;
+};
+
+// Windows would refuse the move over a read-only file as well, but only after the
+// new file has been written.
+void RequireWritable(const std::wstring &path)
+{
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)
+        && (attributes & FILE_ATTRIBUTE_READONLY))
+        ThrowSystemError(ERROR_ACCESS_DENIED);
+}
+
+// Gives the old file the backup's name, keeping it at path too where a hard link
+// can. A missing old file needs no backup.
+void KeepAsBackup(const std::wstring &path)
+{
+    const std::wstring backup = path + kBackupSuffix;
+    ::DeleteFileW(backup.c_str());
+    if (::CreateHardLinkW(backup.c_str(), path.c_str(), nullptr))
+        return;
+    if (::MoveFileExW(path.c_str(), backup.c_str(), MOVEFILE_WRITE_THROUGH))
+        return;
+    const DWORD error = ::GetLastError();
+    if (error != ERROR_FILE_NOT_FOUND)
+        ThrowSystemError(error);
+}
+
+} // namespace
+
+// Other programs may read the file meanwhile, but not write it.
+void LoadRecordsFile(const std::wstring &path, RecordsTable &table)
+{
+    Handle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.IsOpen())
+        ThrowLastError();
+    RequireDiskFile(file.Get());
+    BoundedReader bounded(file.Get());
+    LineReader reader(
+            [&bounded](char *buffer, std::size_t size) { return bounded.Read(buffer, size); });
+    if (!ReadRecords(reader, table))
+        ThrowSystemError(ERROR_FILE_TOO_LARGE);
+    bounded.Drain();
+    file.Close();
+}
+
+bool SomethingAt(const std::wstring &path)
+{
+    if (::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES)
+        return true;
+    const DWORD error = ::GetLastError();
+    return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
+}
+
+void SaveRecordsFile(const std::wstring &path, const RecordsTable &table, OldFile oldFile)
+{
+    if (oldFile == OldFile::Replace)
+        RequireWritable(path);
+    RemoveLeftovers(path);
+    NewFile file(path);
+    file.WriteAndFlush(SerializeRecords(table));
+    if (oldFile == OldFile::KeepAsBackup)
+        KeepAsBackup(path);
+    file.Replace();
+}
+
+// A file that is there but could not be read may hold the real records: the next
+// save keeps it.
+std::optional<toolkit::Error> RecordsStore::Load(RecordsTable &table)
+{
+    const std::wstring path = path_.toStdWString();
+    try {
+        LoadRecordsFile(path, table);
+    } catch (const toolkit::Error &error) {
+        keepUnread_ = SomethingAt(path);
+        return error;
+    }
+    return std::nullopt;
+}
+
+void RecordsStore::Save(const RecordsTable &table)
+{
+    SaveRecordsFile(path_.toStdWString(), table,
+                    keepUnread_ ? OldFile::KeepAsBackup : OldFile::Replace);
+}
