@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
+#include <cstdlib>
 #include <optional>
 
 // The main window: its layout and default table, the load of the records file at
@@ -84,6 +86,18 @@ QSet<QRgb> ColoursOf(const QImage &image)
             colours.insert(image.pixel(x, y));
     }
     return colours;
+}
+
+// Whether one of the colours is colour, each channel within a few levels: text
+// smoothed by subpixels (Windows' font rendering) may tint even its fullest pixels.
+bool HoldsColour(const QSet<QRgb> &colours, QRgb colour)
+{
+    constexpr int kLevels = 4;
+    return std::any_of(colours.begin(), colours.end(), [colour](QRgb seen) {
+        return std::abs(qRed(seen) - qRed(colour)) <= kLevels
+                && std::abs(qGreen(seen) - qGreen(colour)) <= kLevels
+                && std::abs(qBlue(seen) - qBlue(colour)) <= kLevels;
+    });
 }
 
 // The rows, from the top, where column x is not the background.
@@ -300,7 +314,7 @@ void MainWindowTest::aDarkDesktopLeavesTheTableReadable()
             const QColor text = label->palette().color(QPalette::WindowText);
             const QSet<QRgb> colours = ColoursOf(
                     shot.copy(QRect(label->mapTo(&session.form1, QPoint()), label->size())));
-            QVERIFY2(colours.contains(text.rgb()) && colours.contains(background.rgb()),
+            QVERIFY2(HoldsColour(colours, text.rgb()) && colours.contains(background.rgb()),
                      qPrintable(label->objectName()));
         }
         QVERIFY(toolkit::ContrastRatio(
