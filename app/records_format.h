@@ -2,6 +2,7 @@
 #pragma once
 
 #include "board/records_table.h"
+#include "toolkit/error.h"
 
 #include <QByteArray>
 #include <QString>
@@ -44,6 +45,12 @@ private:
 // Reads the twenty entries into table, each one as soon as it is read, so that an
 // error of the source leaves the entries before it in table.
 void ReadRecords(LineReader &reader, RecordsTable &table);
+
+// Reads a whole records file from read: its twenty entries into table as ReadRecords
+// does, then the rest of the file, for its size only. Throws tooLarge as soon as
+// read has given more than kMaxRecordsFileSize bytes.
+void ReadRecordsFile(const LineReader::Source &read, const toolkit::Error &tooLarge,
+                     RecordsTable &table);
 
 // The exact bytes of the file: each entry followed by CR LF.
 QByteArray SerializeRecords(const RecordsTable &table);
