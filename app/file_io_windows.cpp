@@ -21,9 +21,14 @@ IoFailure IoFailureOf(DWORD error)
     }
 }
 
+toolkit::Error SystemError(DWORD error)
+{
+    return toolkit::Error(IoErrorMessage(IoFailureOf(error), int(error)));
+}
+
 void ThrowSystemError(DWORD error)
 {
-    throw toolkit::Error(IoErrorMessage(IoFailureOf(error), int(error)));
+    throw SystemError(error);
 }
 
 void ThrowLastError()

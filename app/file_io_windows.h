@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/records_format.h"
+#include "toolkit/error.h"
 
 #include <QByteArray>
 
@@ -16,6 +17,8 @@
 // The row of the message table for a Windows error number.
 IoFailure IoFailureOf(DWORD error);
 
+// The records file's error for a Windows error number.
+toolkit::Error SystemError(DWORD error);
 [[noreturn]] void ThrowSystemError(DWORD error);
 [[noreturn]] void ThrowLastError();
 

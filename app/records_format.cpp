@@ -9,6 +9,37 @@ constexpr char kLineFeed = '\n';
 constexpr char kCarriageReturn = '\r';
 constexpr char kCtrlZ = '\x1A';
 
+// Reads through a source, failing as a file too large once it has given more than
+// the largest records file.
+class BoundedReader
+{
+public:
+    BoundedReader(const LineReader::Source &read, const toolkit::Error &tooLarge)
+        : read_(read)
+        , tooLarge_(tooLarge)
+    { }
+
+    std::size_t Read(char *buffer, std::size_t size)
+    {
+        const std::size_t count = read_(buffer, size);
+        if (qint64(count) > left_)
+            throw tooLarge_;
+        left_ -= qint64(count);
+        return count;
+    }
+
+    void Drain()
+    {
+        char buffer[4096];
+        while (Read(buffer, sizeof buffer) > 0) { }
+    }
+
+private:
+    const LineReader::Source &read_;
+    const toolkit::Error &tooLarge_;
+    qint64 left_ = kMaxRecordsFileSize;
+};
+
 } // namespace
 
 LineReader::LineReader(Source source)
@@ -58,6 +89,17 @@ bool ReadRecords(LineReader &reader, RecordsTable &table)
         table.Entry(index) = std::move(entry);
     }
     return true;
+}
+
+void ReadRecordsFile(const LineReader::Source &read, const toolkit::Error &tooLarge,
+                     RecordsTable &table)
+{
+    BoundedReader bounded(read, tooLarge);
+    LineReader reader(
+            [&bounded](char *buffer, std::size_t size) { return bounded.Read(buffer, size); });
+    if (!ReadRecords(reader, table))
+        throw tooLarge;
+    bounded.Drain();
 }
 
 QByteArray SerializeRecords(const RecordsTable &table)

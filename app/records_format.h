@@ -2,6 +2,7 @@
 #pragma once
 
 #include "board/records_table.h"
+#include "toolkit/error.h"
 
 #include <QByteArray>
 #include <QString>
@@ -49,6 +50,13 @@ private:
 // error of the source leaves the entries before it in table. Returns false at the
 // first entry longer than kMaxEntrySize, which is not stored, and reads no further.
 [[nodiscard]] bool ReadRecords(LineReader &reader, RecordsTable &table);
+
+// Reads a whole records file from read: its twenty entries into table as ReadRecords
+// does, then the rest of the file, for its size only. Throws tooLarge as soon as
+// read has given more than kMaxRecordsFileSize bytes, or at an entry longer than
+// kMaxEntrySize.
+void ReadRecordsFile(const LineReader::Source &read, const toolkit::Error &tooLarge,
+                     RecordsTable &table);
 
 // The exact bytes of the file: each entry followed by CR LF.
 QByteArray SerializeRecords(const RecordsTable &table);

@@ -30,36 +30,6 @@ void RequireRegularFile(int fd)
         ThrowIoError(EACCES);
 }
 
-// Reads fd, failing as a file too large once it has given more than the largest
-// records file.
-class BoundedReader
-{
-public:
-    explicit BoundedReader(int fd)
-        : fd_(fd)
-    { }
-
-    std::size_t Read(char *buffer, std::size_t size)
-    {
-        const std::size_t count = ReadSome(fd_, buffer, size);
-        if (qint64(count) > left_)
-            ThrowIoError(EFBIG);
-        left_ -= qint64(count);
-        return count;
-    }
-
-    // Reads the rest of the file, for its size only.
-    void Drain()
-    {
-        char buffer[4096];
-        while (Read(buffer, sizeof buffer) > 0) { }
-    }
-
-private:
-    int fd_;
-    qint64 left_ = kMaxRecordsFileSize;
-};
-
 struct Attributes
 {
     uid_t owner;
@@ -125,12 +95,9 @@ void LoadRecordsFile(const char *path, RecordsTable &table)
 {
     Descriptor file = OpenFile(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
     RequireRegularFile(file.Get());
-    BoundedReader bounded(file.Get());
-    LineReader reader(
-            [&bounded](char *buffer, std::size_t size) { return bounded.Read(buffer, size); });
-    if (!ReadRecords(reader, table))
-        ThrowIoError(EFBIG);
-    bounded.Drain();
+    ReadRecordsFile(
+            [&file](char *buffer, std::size_t size) { return ReadSome(file.Get(), buffer, size); },
+            toolkit::Error(ErrnoMessage(EFBIG)), table);
     file.Close();
 }
 

@@ -21,36 +21,6 @@ void RequireDiskFile(HANDLE file)
     ThrowSystemError(ERROR_ACCESS_DENIED);
 }
 
-// Reads a file, failing as a file too large once it has given more than the largest
-// records file.
-class BoundedReader
-{
-public:
-    explicit BoundedReader(HANDLE file)
-        : file_(file)
-    { }
-
-    std::size_t Read(char *buffer, std::size_t size)
-    {
-        const std::size_t count = ReadSome(file_, buffer, size);
-        if (qint64(count) > left_)
-            ThrowSystemError(ERROR_FILE_TOO_LARGE);
-        left_ -= qint64(count);
-        return count;
-    }
-
-    // Reads the rest of the file, for its size only.
-    void Drain()
-    {
-        char buffer[4096];
-        while (Read(buffer, sizeof buffer) > 0) { }
-    }
-
-private:
-    HANDLE file_;
-    qint64 left_ = kMaxRecordsFileSize;
-};
-
 // Windows would refuse the move over a read-only file as well, but only after the
 // new file has been written.
 void RequireWritable(const std::wstring &path)
@@ -86,12 +56,9 @@ void LoadRecordsFile(const std::wstring &path, RecordsTable &table)
     if (!file.IsOpen())
         ThrowLastError();
     RequireDiskFile(file.Get());
-    BoundedReader bounded(file.Get());
-    LineReader reader(
-            [&bounded](char *buffer, std::size_t size) { return bounded.Read(buffer, size); });
-    if (!ReadRecords(reader, table))
-        ThrowSystemError(ERROR_FILE_TOO_LARGE);
-    bounded.Drain();
+    ReadRecordsFile(
+            [&file](char *buffer, std::size_t size) { return ReadSome(file.Get(), buffer, size); },
+            SystemError(ERROR_FILE_TOO_LARGE), table);
     file.Close();
 }
 
