@@ -70,8 +70,7 @@ void TForm2::DropBall(Cell origin, Cell drop)
     }
     SetCell(drop.x, drop.y, game_.DragColor);
     TellDropped(origin, drop);
-    if (CellImage(ImageNumber(drop.x, drop.y))->Name()
-        == CellImage(ImageNumber(origin.x, origin.y))->Name())
+    if (drop == origin)
         return;
     CountMove();
 }
