@@ -113,7 +113,7 @@ void TForm1::CreateRanksForScreenReaders()
 void TForm1::StartLevel(int level)
 {
     game_.Level = std::uint8_t(level);
-    form2_->ShowForm();
+    boardWindow_().ShowForm();
 }
 
 // A load that fails part-way shows the entries read before the error.

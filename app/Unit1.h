@@ -10,6 +10,7 @@
 #include <QPushButton>
 
 #include <array>
+#include <functional>
 
 class TForm2;
 
@@ -21,8 +22,12 @@ public:
     // Loads the records file while it is created.
     explicit TForm1(GameState &game);
 
-    // The board window the difficulty buttons show; created after this window.
-    void SetBoardWindow(TForm2 *form2) { form2_ = form2; }
+    // What gives the board window the difficulty buttons show, which may make it
+    // when it is first asked for.
+    void SetBoardWindow(std::function<TForm2 &()> boardWindow)
+    {
+        boardWindow_ = std::move(boardWindow);
+    }
     RecordLabels Records() const { return records_; }
 
     toolkit::GroupBox *GroupBox1 = nullptr;
@@ -43,6 +48,6 @@ private:
 
     GameState &game_;
     RecordLabels records_;
-    TForm2 *form2_ = nullptr;
+    std::function<TForm2 &()> boardWindow_;
     RecordsStore store_;
 };

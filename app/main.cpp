@@ -8,6 +8,7 @@
 #include "toolkit/picture.h"
 
 #include <cstdlib>
+#include <optional>
 
 int main(int argc, char *argv[])
 {
@@ -32,8 +33,14 @@ int main(int argc, char *argv[])
     if (toolkit::Application::Terminated())
         return EXIT_SUCCESS;
     tableWindow = &form1;
-    TForm2 form2(game, form1.Records());
-    form1.SetBoardWindow(&form2);
+    // The board window is made when the first game starts, so that the start
+    // builds the main window alone. Destroyed before the main window.
+    std::optional<TForm2> form2;
+    form1.SetBoardWindow([&]() -> TForm2 & {
+        if (!form2)
+            form2.emplace(game, form1.Records());
+        return *form2;
+    });
     form1.show();
     return application.exec();
 }

@@ -168,21 +168,39 @@ for _ in $(seq "$POINTER_ROUNDS"); do
     # Qt takes any value of the variable for no shared memory.
     drag "drag, Kugelix, with shared memory" Kugelix "$build/bench/drag_window" shared-memory
     drag "drag, floor, with shared memory" "Floor: held button" "$build/bench/floor_drag"
+    drag "drag, painted floor, with shared memory" "Floor: painted drag" "$build/bench/floor_drag_paint"
     drag "drag, Kugelix, without shared memory" Kugelix env QT_XCB_NO_MITSHM=1 "$build/bench/drag_window"
     drag "drag, floor, without shared memory" "Floor: held button" \
         env QT_XCB_NO_MITSHM=1 "$build/bench/floor_drag"
+    drag "drag, painted floor, without shared memory" "Floor: painted drag" \
+        env QT_XCB_NO_MITSHM=1 "$build/bench/floor_drag_paint"
 done >"$work/drag"
+# Prints the median of one figure of the drags labelled label: "cpu", "wakeups" or "server".
+drag_median() {
+    local pattern
+    case $2 in
+        cpu) pattern='s/.*: \([0-9.]*\) us.*/\1/' ;;
+        wakeups) pattern='s/.*, \([0-9.]*\) wakeups.*/\1/' ;;
+        server) pattern='s/.*X server \([0-9.]*\) us.*/\1/' ;;
+    esac
+    grep "^$1: " "$work/drag" | sed "$pattern" | median
+}
+# The floor that holds the button paints nothing; the painted floor paints the
+# ball at the pointer in one widget, the least a repaint per move costs.
 for shm in with without; do
     for what in "drag" "drag, full-window repaint"; do
         ours_label="${what/drag/drag, Kugelix, $shm shared memory}"
         floor_label="${what/drag/drag, floor, $shm shared memory}"
-        ours=$(grep "^$ours_label: " "$work/drag" | sed 's/.*: \([0-9.]*\) us.*/\1/' | median)
-        floor=$(grep "^$floor_label: " "$work/drag" | sed 's/.*: \([0-9.]*\) us.*/\1/' | median)
-        ours_wakeups=$(grep "^$ours_label: " "$work/drag" | sed 's/.*, \([0-9.]*\) wakeups.*/\1/' | median)
-        floor_wakeups=$(grep "^$floor_label: " "$work/drag" | sed 's/.*, \([0-9.]*\) wakeups.*/\1/' | median)
-        ours_server=$(grep "^$ours_label: " "$work/drag" | sed 's/.*X server \([0-9.]*\) us.*/\1/' | median)
-        echo "$ours_label: $ours us per event, $ours_wakeups wake-ups, X server $ours_server us;" \
-            "floor $floor us, $floor_wakeups wake-ups; ratio $(ratio "$ours" "$floor") (median of $POINTER_ROUNDS)"
+        painted_label="${what/drag/drag, painted floor, $shm shared memory}"
+        ours=$(drag_median "$ours_label" cpu)
+        floor=$(drag_median "$floor_label" cpu)
+        painted=$(drag_median "$painted_label" cpu)
+        echo "$ours_label: $ours us per event, $(drag_median "$ours_label" wakeups) wake-ups," \
+            "X server $(drag_median "$ours_label" server) us;" \
+            "floor $floor us, $(drag_median "$floor_label" wakeups) wake-ups; ratio $(ratio "$ours" "$floor");" \
+            "painted floor $painted us, $(drag_median "$painted_label" wakeups) wake-ups," \
+            "X server $(drag_median "$painted_label" server) us; ratio $(ratio "$ours" "$painted")" \
+            "(median of $POINTER_ROUNDS)"
     done
 done
 

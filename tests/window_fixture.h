@@ -158,7 +158,7 @@ struct Session
         , form1(game)
         , form2(game, form1.Records())
     {
-        form1.SetBoardWindow(&form2);
+        form1.SetBoardWindow([this]() -> TForm2 & { return form2; });
         form1.show();
     }
 
