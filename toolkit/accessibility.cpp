@@ -5,6 +5,7 @@
 #include "toolkit/form.h"
 #include "toolkit/grid.h"
 #include "toolkit/label.h"
+#include "toolkit/picture_grid_accessible.h"
 
 #include <QAccessibleWidget>
 
@@ -127,8 +128,8 @@ private:
 } // namespace
 
 // The toolkit's controls are plain QWidgets, which screen readers would take for
-// fillers: forms read as windows, labels as static text, a grid as a table of
-// its cells, and the announcer's notices as notifications.
+// fillers: forms read as windows, labels as static text, a grid and a picture
+// grid as tables of their cells, and the announcer's notices as notifications.
 QAccessibleInterface *ToolkitAccessible(const QString &className, QObject *object)
 {
     if (!object->isWidgetType())
@@ -144,6 +145,8 @@ QAccessibleInterface *ToolkitAccessible(const QString &className, QObject *objec
         return new LabelAccessible(static_cast<Label *>(widget));
     if (className == QLatin1String(Grid::staticMetaObject.className()))
         return new GridAccessible(static_cast<Grid *>(widget));
+    if (className == QLatin1String(PictureGrid::staticMetaObject.className()))
+        return new PictureGridAccessible(static_cast<PictureGrid *>(widget));
     if (className == QLatin1String(Notice::staticMetaObject.className()))
         return new QAccessibleWidget(widget, QAccessible::Notification);
     return nullptr;
