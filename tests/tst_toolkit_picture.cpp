@@ -39,11 +39,7 @@ void PaintBackground(QWidget &widget, QRgb colour)
     widget.setAutoFillBackground(true);
 }
 
-enum class Canceller { ModalOpen, ModalExec, Deactivation, Hiding };
-
 } // namespace
-
-Q_DECLARE_METATYPE(Canceller)
 
 class PictureTest : public QObject
 {
@@ -276,66 +272,14 @@ void PictureTest::doubleClickRaisesAPressForEachPress()
 
 void PictureTest::cancelledCaptureReleasesAtOnce_data()
 {
-    QTest::addColumn<Canceller>("canceller");
-    QTest::newRow("window-modal dialog opened") << Canceller::ModalOpen;
-    QTest::newRow("application-modal dialog run") << Canceller::ModalExec;
-    QTest::newRow("window deactivated") << Canceller::Deactivation;
-    QTest::newRow("control hidden") << Canceller::Hiding;
+    AddCancellerRows();
 }
 
-// A capture cancelled while the button is held raises the release at (-1, -1)
-// once, before anything else happens; the real release later raises nothing.
 void PictureTest::cancelledCaptureReleasesAtOnce()
 {
     QFETCH(Canceller, canceller);
     TwoControls controls;
-    QWidget other;
-    other.resize(50, 50);
-    controls.window.show();
-    other.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&controls.window));
-    QVERIFY(QTest::qWaitForWindowExposed(&other));
-    QCoreApplication::processEvents();
-    QApplication::setActiveWindow(&controls.window);
-    QCOMPARE(QApplication::activeWindow(), &controls.window);
-    const EventCounter deactivations(&controls.window, QEvent::WindowDeactivate);
-
-    QTest::mousePress(controls.Handle(), Qt::LeftButton, {}, kOnFirst);
-    QStringList atOnce;
-    switch (canceller) {
-    case Canceller::ModalOpen: {
-        QDialog dialog(&controls.window);
-        dialog.open();
-        atOnce = controls.log;
-        dialog.reject();
-        break;
-    }
-    case Canceller::ModalExec: {
-        QDialog dialog;
-        QTimer::singleShot(0, &dialog, [&] {
-            atOnce = controls.log;
-            dialog.reject();
-        });
-        dialog.exec();
-        break;
-    }
-    case Canceller::Deactivation:
-        QApplication::setActiveWindow(&other);
-        QCOMPARE(deactivations.count, 1);
-        atOnce = controls.log;
-        break;
-    case Canceller::Hiding:
-        controls.first.hide();
-        atOnce = controls.log;
-        break;
-    }
-    const QStringList cancelled {QStringLiteral("first down 1 10,15"),
-                                 QStringLiteral("first up 1 -1,-1")};
-    QCOMPARE(atOnce, cancelled);
-
-    QCoreApplication::processEvents();
-    QTest::mouseRelease(controls.Handle(), Qt::LeftButton, {}, kOnFirst);
-    QCOMPARE(controls.log, cancelled);
+    CheckCancelledCapture(canceller, controls.window, controls.first, controls.log);
 }
 
 QTEST_MAIN(PictureTest)

@@ -52,22 +52,7 @@ struct TwoCells
     {
         first = grid.AddCell(QStringLiteral("first"), QRect(10, 10, 30, 30));
         second = grid.AddCell(QStringLiteral("second"), QRect(60, 10, 30, 30));
-        const auto button = [this](const char *what) {
-            return [this, what](toolkit::PictureCell &sender, Qt::MouseButton pressed,
-                                Qt::KeyboardModifiers, int x, int y) {
-                log << QStringLiteral("%1 %2 %3 %4,%5")
-                                .arg(sender.Name(), QLatin1String(what))
-                                .arg(int(pressed))
-                                .arg(x)
-                                .arg(y);
-            };
-        };
-        grid.OnMouseDown = button("down");
-        grid.OnMouseUp = button("up");
-        grid.OnMouseMove = [this](toolkit::PictureCell &sender, Qt::KeyboardModifiers, int x,
-                                  int y) {
-            log << QStringLiteral("%1 move %2,%3").arg(sender.Name()).arg(x).arg(y);
-        };
+        LogMouse(grid, log);
     }
     QWindow *Handle() const { return window.windowHandle(); }
     bool Show()
@@ -83,11 +68,7 @@ struct TwoCells
     QStringList log;
 };
 
-enum class Canceller { ModalOpen, ModalExec, Deactivation, Hiding };
-
 } // namespace
-
-Q_DECLARE_METATYPE(Canceller)
 
 class PictureGridTest : public QObject
 {
@@ -262,63 +243,14 @@ void PictureGridTest::doubleClickRaisesAPressForEachPress()
 
 void PictureGridTest::cancelledCaptureReleasesAtOnce_data()
 {
-    QTest::addColumn<Canceller>("canceller");
-    QTest::newRow("window-modal dialog opened") << Canceller::ModalOpen;
-    QTest::newRow("application-modal dialog run") << Canceller::ModalExec;
-    QTest::newRow("window deactivated") << Canceller::Deactivation;
-    QTest::newRow("grid hidden") << Canceller::Hiding;
+    AddCancellerRows();
 }
 
-// A capture cancelled while the button is held raises the release at (-1, -1)
-// once, before anything else happens; the real release later raises nothing.
 void PictureGridTest::cancelledCaptureReleasesAtOnce()
 {
     QFETCH(Canceller, canceller);
     TwoCells cells;
-    QWidget other;
-    other.resize(50, 50);
-    QVERIFY(cells.Show());
-    other.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&other));
-    QCoreApplication::processEvents();
-    QApplication::setActiveWindow(&cells.window);
-    QCOMPARE(QApplication::activeWindow(), &cells.window);
-
-    QTest::mousePress(cells.Handle(), Qt::LeftButton, {}, kOnFirst);
-    QStringList atOnce;
-    switch (canceller) {
-    case Canceller::ModalOpen: {
-        QDialog dialog(&cells.window);
-        dialog.open();
-        atOnce = cells.log;
-        dialog.reject();
-        break;
-    }
-    case Canceller::ModalExec: {
-        QDialog dialog;
-        QTimer::singleShot(0, &dialog, [&] {
-            atOnce = cells.log;
-            dialog.reject();
-        });
-        dialog.exec();
-        break;
-    }
-    case Canceller::Deactivation:
-        QApplication::setActiveWindow(&other);
-        atOnce = cells.log;
-        break;
-    case Canceller::Hiding:
-        cells.grid.hide();
-        atOnce = cells.log;
-        break;
-    }
-    const QStringList cancelled {QStringLiteral("first down 1 10,15"),
-                                 QStringLiteral("first up 1 -1,-1")};
-    QCOMPARE(atOnce, cancelled);
-
-    QCoreApplication::processEvents();
-    QTest::mouseRelease(cells.Handle(), Qt::LeftButton, {}, kOnFirst);
-    QCOMPARE(cells.log, cancelled);
+    CheckCancelledCapture(canceller, cells.window, cells.grid, cells.log);
 }
 
 void PictureGridTest::theFirstButtonsCellReceivesTheOthers_data()

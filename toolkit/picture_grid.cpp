@@ -167,15 +167,8 @@ void PictureGrid::mouseReleaseEvent(QMouseEvent *event)
 
 bool PictureGrid::event(QEvent *event)
 {
-    switch (event->type()) {
-    case QEvent::WindowBlocked:
-    case QEvent::WindowDeactivate:
-    case QEvent::Hide:
+    if (CancelsCapture(event->type()))
         CancelCapture();
-        break;
-    default:
-        break;
-    }
     return QWidget::event(event);
 }
 

@@ -85,15 +85,8 @@ QAccessibleInterface *PictureGrid::CellInterface(const PictureCell &cell) const
 }
 
 PictureGridAccessible::PictureGridAccessible(PictureGrid *grid)
-    : QAccessibleWidget(grid, QAccessible::Table)
+    : TableAccessible(grid)
 { }
-
-void *PictureGridAccessible::interface_cast(QAccessible::InterfaceType type)
-{
-    if (type == QAccessible::TableInterface)
-        return static_cast<QAccessibleTableInterface *>(this);
-    return QAccessibleWidget::interface_cast(type);
-}
 
 QAccessible::State PictureGridAccessible::state() const
 {
