@@ -163,6 +163,42 @@ struct TwoControls
 // A point of the window over the first control, (10, 15) in the control's own terms.
 inline const QPoint kOnFirst(20, 25);
 
+// Moves and the release after a left press at kOnFirst go to the pressed control
+// wherever the pointer is, in its own coordinates; the other control gets nothing.
+inline void CheckPressCapturesUntilRelease(QWidget &window, const QStringList &log)
+{
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, kOnFirst);
+    QTest::mouseMove(window.windowHandle(), QPoint(70, 25));
+    QTest::mouseMove(window.windowHandle(), QPoint(-6, -4));
+    QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, QPoint(-6, -4));
+    QCOMPARE(log,
+             (QStringList {
+                     QStringLiteral("first down 1 10,15"),
+                     QStringLiteral("first move 60,15"),
+                     QStringLiteral("first move -16,-14"),
+                     QStringLiteral("first up 1 -16,-14"),
+             }));
+}
+
+// Qt reports the second press of a quick pair as a double-click, as Windows does;
+// it raises a press like the first, so a ball pressed twice quickly is lifted twice.
+inline void CheckDoubleClickRaisesAPressForEachPress(QWidget &window, const QStringList &log)
+{
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::mouseDClick(window.windowHandle(), Qt::LeftButton, {}, kOnFirst);
+    QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, kOnFirst);
+    QCOMPARE(log,
+             (QStringList {
+                     QStringLiteral("first down 1 10,15"),
+                     QStringLiteral("first up 1 10,15"),
+                     QStringLiteral("first down 1 10,15"),
+                     QStringLiteral("first up 1 10,15"),
+             }));
+}
+
 // What ends a capture of the pointer before its release.
 enum class Canceller { ModalOpen, ModalExec, Deactivation, Hiding };
 Q_DECLARE_METATYPE(Canceller)

@@ -230,44 +230,16 @@ void PictureTest::pictureScalesTheDenseDrawingToFractionalRatios()
     QCOMPARE(qAlpha(keyed.pixel(keyed.width() - 1, 0)), 255);
 }
 
-// Moves and the release after a left press go to the pressed control wherever the
-// pointer is, in its own coordinates; the other control gets nothing.
 void PictureTest::pressCapturesMouseUntilRelease()
 {
     TwoControls controls;
-    controls.window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&controls.window));
-
-    QTest::mousePress(controls.Handle(), Qt::LeftButton, {}, kOnFirst);
-    QTest::mouseMove(controls.Handle(), QPoint(70, 25));
-    QTest::mouseMove(controls.Handle(), QPoint(-6, -4));
-    QTest::mouseRelease(controls.Handle(), Qt::LeftButton, {}, QPoint(-6, -4));
-    QCOMPARE(controls.log,
-             (QStringList {
-                     QStringLiteral("first down 1 10,15"),
-                     QStringLiteral("first move 60,15"),
-                     QStringLiteral("first move -16,-14"),
-                     QStringLiteral("first up 1 -16,-14"),
-             }));
+    CheckPressCapturesUntilRelease(controls.window, controls.log);
 }
 
-// Qt reports the second press of a quick pair as a double-click, as Windows
-// does; a ball pressed twice in quick succession is lifted the second time too.
 void PictureTest::doubleClickRaisesAPressForEachPress()
 {
     TwoControls controls;
-    controls.window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&controls.window));
-
-    QTest::mouseDClick(controls.Handle(), Qt::LeftButton, {}, kOnFirst);
-    QTest::mouseRelease(controls.Handle(), Qt::LeftButton, {}, kOnFirst);
-    QCOMPARE(controls.log,
-             (QStringList {
-                     QStringLiteral("first down 1 10,15"),
-                     QStringLiteral("first up 1 10,15"),
-                     QStringLiteral("first down 1 10,15"),
-                     QStringLiteral("first up 1 10,15"),
-             }));
+    CheckDoubleClickRaisesAPressForEachPress(controls.window, controls.log);
 }
 
 void PictureTest::cancelledCaptureReleasesAtOnce_data()

@@ -207,38 +207,16 @@ void PictureGridTest::pressesBetweenTheCellsGoBeneath()
                            QStringLiteral("first up 1 10,15")}));
 }
 
-// Moves and the release after a left press go to the pressed cell wherever the
-// pointer is, in its own coordinates; the other cell gets nothing.
 void PictureGridTest::pressCapturesMouseUntilRelease()
 {
     TwoCells cells;
-    QVERIFY(cells.Show());
-    QTest::mousePress(cells.Handle(), Qt::LeftButton, {}, kOnFirst);
-    QTest::mouseMove(cells.Handle(), QPoint(70, 25));
-    QTest::mouseMove(cells.Handle(), QPoint(-6, -4));
-    QTest::mouseRelease(cells.Handle(), Qt::LeftButton, {}, QPoint(-6, -4));
-    QCOMPARE(cells.log,
-             (QStringList {
-                     QStringLiteral("first down 1 10,15"),
-                     QStringLiteral("first move 60,15"),
-                     QStringLiteral("first move -16,-14"),
-                     QStringLiteral("first up 1 -16,-14"),
-             }));
+    CheckPressCapturesUntilRelease(cells.window, cells.log);
 }
 
 void PictureGridTest::doubleClickRaisesAPressForEachPress()
 {
     TwoCells cells;
-    QVERIFY(cells.Show());
-    QTest::mouseDClick(cells.Handle(), Qt::LeftButton, {}, kOnFirst);
-    QTest::mouseRelease(cells.Handle(), Qt::LeftButton, {}, kOnFirst);
-    QCOMPARE(cells.log,
-             (QStringList {
-                     QStringLiteral("first down 1 10,15"),
-                     QStringLiteral("first up 1 10,15"),
-                     QStringLiteral("first down 1 10,15"),
-                     QStringLiteral("first up 1 10,15"),
-             }));
+    CheckDoubleClickRaisesAPressForEachPress(cells.window, cells.log);
 }
 
 void PictureGridTest::cancelledCaptureReleasesAtOnce_data()
