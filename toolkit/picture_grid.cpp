@@ -103,12 +103,13 @@ void PictureGrid::paintEvent(QPaintEvent *event)
     for (const auto &cell : cells_) {
         if (cell->picture_.IsEmpty() || !event->region().intersects(cell->rect_))
             continue;
-        const bool fits =
-                cell->rect_.size().expandedTo(cell->picture_.Size()) == cell->rect_.size();
-        if (!fits)
+        const QSize size = cell->picture_.Size();
+        const bool overflows =
+                size.width() > cell->rect_.width() || size.height() > cell->rect_.height();
+        if (overflows)
             painter.setClipRect(cell->rect_);
         painter.drawPixmap(cell->rect_.topLeft(), cell->picture_.Pixmap(ratio, true));
-        if (!fits)
+        if (overflows)
             painter.setClipping(false);
     }
 }
