@@ -66,33 +66,29 @@ void TForm2::CreateBoardControls()
             S[k - 1]->SetMask(QRegion(0, 0, 9, 8));
     }
     ShowSecondsLeft(SecondsLeft(0));
-    cellTable_ = new toolkit::Grid(this, QStringLiteral("Board"),
-                                   QRect(0, 0, kBoardSide * kCellPitch, kBoardSide * kCellPitch),
-                                   kBoardSide);
-    QRegion cellArea;
+    // One control draws the cells, so that a drag over them repaints and walks one
+    // control beneath the floating ball, not 64.
+    cellTable_ = new toolkit::PictureGrid(
+            this, QStringLiteral("Board"),
+            QRect(0, 0, kBoardSide * kCellPitch, kBoardSide * kCellPitch), kBoardSide);
+    cellTable_->OnMouseDown = [this](auto &sender, auto button, auto shift, int px, int py) {
+        a11MouseDown(sender, button, shift, px, py);
+    };
+    cellTable_->OnMouseMove = [this](auto &sender, auto shift, int px, int py) {
+        a11MouseMove(sender, shift, px, py);
+    };
+    cellTable_->OnMouseUp = [this](auto &sender, auto button, auto shift, int px, int py) {
+        a11MouseUp(sender, button, shift, px, py);
+    };
     for (int y = 0; y < kBoardSide; ++y) {
         for (int x = 0; x < kBoardSide; ++x) {
-            auto *image =
-                    new toolkit::PictureControl(cellTable_, CellImageName(x, y), CellRect(x, y));
-            image->SetTransparent(true);
+            toolkit::PictureCell *image = cellTable_->AddCell(CellImageName(x, y), CellRect(x, y));
             for (ColourCode code = 0; code <= kLastColour; ++code)
                 cellNames_[ImageNumber(x, y)][code] = CellAccessibleName(x, y, code);
-            image->setAccessibleName(cellNames_[ImageNumber(x, y)][kEmpty]);
-            image->OnMouseDown = [this](auto &sender, auto button, auto shift, int px, int py) {
-                a11MouseDown(sender, button, shift, px, py);
-            };
-            image->OnMouseMove = [this](auto &sender, auto shift, int px, int py) {
-                a11MouseMove(sender, shift, px, py);
-            };
-            image->OnMouseUp = [this](auto &sender, auto button, auto shift, int px, int py) {
-                a11MouseUp(sender, button, shift, px, py);
-            };
+            image->SetAccessibleName(cellNames_[ImageNumber(x, y)][kEmpty]);
             a[ImageNumber(x, y)] = image;
-            cellArea += CellRect(x, y);
         }
     }
-    // Presses on the grid lines still go to the background beneath.
-    cellTable_->setMask(cellArea);
     cur = new toolkit::PictureControl(this, QStringLiteral("cur"),
                                       QRect(254, 281, kCellSide, kCellSide));
     cur->SetTransparent(true);

@@ -8,9 +8,9 @@
 #include "toolkit/announcer.h"
 #include "toolkit/focus_frame.h"
 #include "toolkit/form.h"
-#include "toolkit/grid.h"
 #include "toolkit/label.h"
 #include "toolkit/picture.h"
+#include "toolkit/picture_grid.h"
 #include "toolkit/shape.h"
 #include "toolkit/timer.h"
 
@@ -31,8 +31,8 @@ public:
 
     // Controls in the order of their creation, which is also their drawing order.
     toolkit::PictureControl *Image1 = nullptr;
-    std::array<toolkit::Shape *, 35> S {};                  // S[k - 1] is dot Sk
-    std::array<toolkit::PictureControl *, kCellCount> a {}; // by image number y * 8 + x
+    std::array<toolkit::Shape *, 35> S {};               // S[k - 1] is dot Sk
+    std::array<toolkit::PictureCell *, kCellCount> a {}; // by image number y * 8 + x
     toolkit::PictureControl *cur = nullptr;
     toolkit::Label *score = nullptr;
     toolkit::Label *Label1 = nullptr;
@@ -45,10 +45,10 @@ public:
 
     void FormShow();
     void FormClose();
-    void a11MouseDown(toolkit::PictureControl &Sender, Qt::MouseButton Button,
+    void a11MouseDown(toolkit::PictureCell &Sender, Qt::MouseButton Button,
                       Qt::KeyboardModifiers Shift, int X, int Y);
-    void a11MouseMove(toolkit::PictureControl &Sender, Qt::KeyboardModifiers Shift, int X, int Y);
-    void a11MouseUp(toolkit::PictureControl &Sender, Qt::MouseButton Button,
+    void a11MouseMove(toolkit::PictureCell &Sender, Qt::KeyboardModifiers Shift, int X, int Y);
+    void a11MouseUp(toolkit::PictureCell &Sender, Qt::MouseButton Button,
                     Qt::KeyboardModifiers Shift, int X, int Y);
     void TTimer();
     void Timer1Timer();
@@ -56,9 +56,9 @@ public:
     // The only ways the rules store and show a cell.
     void SetCell(std::uint8_t x, std::uint8_t y, ColourCode code) override;
     void PaintCell(std::uint8_t x, std::uint8_t y, ColourCode code);
-    void SetCellPicture(toolkit::PictureControl &image, ColourCode code);
+    void SetCellPicture(toolkit::PictureCell &image, ColourCode code);
     // The cell image of number n, or nullptr above 63.
-    toolkit::PictureControl *CellImage(unsigned n) const;
+    toolkit::PictureCell *CellImage(unsigned n) const;
 
     // Keyboard play: the cursor, and its frame, shown from the first key on the board.
     const BoardCursor &Cursor() const { return cursor_; }
@@ -113,7 +113,8 @@ private:
     RecordLabels records_;
     toolkit::ShapeLayer *countdown_ = nullptr; // draws the dots; screen readers read it
     int secondsShown_ = -1;                    // the seconds its name tells
-    toolkit::Grid *cellTable_ = nullptr;       // holds the cell images: one table to screen readers
+    toolkit::PictureGrid *cellTable_ =
+            nullptr; // draws the cell images: one table to screen readers
     toolkit::FocusFrame *cursorFrame_ = nullptr;
     toolkit::Announcer *announcer_ = nullptr;
     BoardCursor cursor_;

@@ -20,17 +20,17 @@ void TForm2::PaintCell(std::uint8_t x, std::uint8_t y, ColourCode code)
     const bool changed = code <= kLastColour && !(a[n]->ShownPicture() == C[code]->ShownPicture());
     SetCellPicture(*a[n], code);
     if (changed)
-        a[n]->setAccessibleName(cellNames_[n][code]);
+        a[n]->SetAccessibleName(cellNames_[n][code]);
 }
 
-void TForm2::SetCellPicture(toolkit::PictureControl &image, ColourCode code)
+void TForm2::SetCellPicture(toolkit::PictureCell &image, ColourCode code)
 {
     if (code > kLastColour)
         return;
     image.SetPicture(C[code]->ShownPicture());
 }
 
-toolkit::PictureControl *TForm2::CellImage(unsigned n) const
+toolkit::PictureCell *TForm2::CellImage(unsigned n) const
 {
     return n < kCellCount ? a[n] : nullptr;
 }

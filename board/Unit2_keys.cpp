@@ -127,10 +127,10 @@ void TForm2::EndKeyboardPlay()
     cursorFrame_->hide();
 }
 
-// The cursor's cell holds the keyboard focus, so that screen readers speak it.
+// The cursor's cell is the board's focused cell, so that screen readers speak it.
 void TForm2::FocusCursorCell()
 {
-    a[ImageNumber(cursor_.At().x, cursor_.At().y)]->setFocus(Qt::OtherFocusReason);
+    cellTable_->FocusCell(*a[ImageNumber(cursor_.At().x, cursor_.At().y)]);
 }
 
 // A new game: the cursor back to the first cell, hidden, and the board focused.

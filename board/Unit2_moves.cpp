@@ -9,7 +9,7 @@
 // part: a ball carried by keys goes back, and the cursor's frame goes. A ball
 // lifted by keys while a button was already down stays the keys' to drop.
 
-void TForm2::a11MouseDown(toolkit::PictureControl &Sender, Qt::MouseButton Button,
+void TForm2::a11MouseDown(toolkit::PictureCell &Sender, Qt::MouseButton Button,
                           Qt::KeyboardModifiers, int X, int Y)
 {
     EndKeyboardPlay();
@@ -19,15 +19,15 @@ void TForm2::a11MouseDown(toolkit::PictureControl &Sender, Qt::MouseButton Butto
     game_.DragOffsetY = Sender.Top() - Y;
 }
 
-void TForm2::a11MouseMove(toolkit::PictureControl &, Qt::KeyboardModifiers, int X, int Y)
+void TForm2::a11MouseMove(toolkit::PictureCell &, Qt::KeyboardModifiers, int X, int Y)
 {
     if (cur->Tag() != 1 || cursor_.Carrying())
         return;
     cur->move(game_.DragOffsetX + X, game_.DragOffsetY + Y);
 }
 
-void TForm2::a11MouseUp(toolkit::PictureControl &Sender, Qt::MouseButton Button,
-                        Qt::KeyboardModifiers, int X, int Y)
+void TForm2::a11MouseUp(toolkit::PictureCell &Sender, Qt::MouseButton Button, Qt::KeyboardModifiers,
+                        int X, int Y)
 {
     if (Button != Qt::LeftButton || cur->Tag() != 1 || cursor_.Carrying())
         return;
@@ -44,7 +44,7 @@ bool TForm2::LiftBall(Cell cell)
     game_.DragColor = game_.Board()[CellIndex(cell.x, cell.y)];
     if (game_.DragColor == kEmpty)
         return false;
-    const toolkit::PictureControl &image = *a[ImageNumber(cell.x, cell.y)];
+    const toolkit::PictureCell &image = *a[ImageNumber(cell.x, cell.y)];
     cur->show();
     cur->SetTag(1);
     cur->move(image.Left(), image.Top());

@@ -2,7 +2,7 @@
 #pragma once
 
 // Helpers shared by the toolkit's suites: the modal boxes, grabbed drawings and
-// the mouse log of picture controls.
+// the mouse log of picture controls and the cancelling of their capture.
 
 #include "toolkit/picture.h"
 
@@ -118,11 +118,14 @@ inline QImage Filled(const QSize &size, QRgb colour)
     return image;
 }
 
-inline void LogMouse(toolkit::PictureControl &control, QStringList &log)
+// Writes the mouse events that a picture control or a picture grid raises to the
+// log, each with the name of its sender.
+template<class Control>
+void LogMouse(Control &control, QStringList &log)
 {
     const auto button = [&log](const char *what) {
-        return [&log, what](toolkit::PictureControl &sender, Qt::MouseButton pressed,
-                            Qt::KeyboardModifiers, int x, int y) {
+        return [&log, what](auto &sender, Qt::MouseButton pressed, Qt::KeyboardModifiers, int x,
+                            int y) {
             log << QStringLiteral("%1 %2 %3 %4,%5")
                             .arg(sender.Name(), QLatin1String(what))
                             .arg(int(pressed))
@@ -132,8 +135,7 @@ inline void LogMouse(toolkit::PictureControl &control, QStringList &log)
     };
     control.OnMouseDown = button("down");
     control.OnMouseUp = button("up");
-    control.OnMouseMove = [&log](toolkit::PictureControl &sender, Qt::KeyboardModifiers, int x,
-                                 int y) {
+    control.OnMouseMove = [&log](auto &sender, Qt::KeyboardModifiers, int x, int y) {
         log << QStringLiteral("%1 move %2,%3").arg(sender.Name()).arg(x).arg(y);
     };
 }
@@ -160,3 +162,107 @@ struct TwoControls
 
 // A point of the window over the first control, (10, 15) in the control's own terms.
 inline const QPoint kOnFirst(20, 25);
+
+// Moves and the release after a left press at kOnFirst go to the pressed control
+// wherever the pointer is, in its own coordinates; the other control gets nothing.
+inline void CheckPressCapturesUntilRelease(QWidget &window, const QStringList &log)
+{
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, kOnFirst);
+    QTest::mouseMove(window.windowHandle(), QPoint(70, 25));
+    QTest::mouseMove(window.windowHandle(), QPoint(-6, -4));
+    QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, QPoint(-6, -4));
+    QCOMPARE(log,
+             (QStringList {
+                     QStringLiteral("first down 1 10,15"),
+                     QStringLiteral("first move 60,15"),
+                     QStringLiteral("first move -16,-14"),
+                     QStringLiteral("first up 1 -16,-14"),
+             }));
+}
+
+// Qt reports the second press of a quick pair as a double-click, as Windows does;
+// it raises a press like the first, so a ball pressed twice quickly is lifted twice.
+inline void CheckDoubleClickRaisesAPressForEachPress(QWidget &window, const QStringList &log)
+{
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::mouseDClick(window.windowHandle(), Qt::LeftButton, {}, kOnFirst);
+    QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, kOnFirst);
+    QCOMPARE(log,
+             (QStringList {
+                     QStringLiteral("first down 1 10,15"),
+                     QStringLiteral("first up 1 10,15"),
+                     QStringLiteral("first down 1 10,15"),
+                     QStringLiteral("first up 1 10,15"),
+             }));
+}
+
+// What ends a capture of the pointer before its release.
+enum class Canceller { ModalOpen, ModalExec, Deactivation, Hiding };
+Q_DECLARE_METATYPE(Canceller)
+
+inline void AddCancellerRows()
+{
+    QTest::addColumn<Canceller>("canceller");
+    QTest::newRow("window-modal dialog opened") << Canceller::ModalOpen;
+    QTest::newRow("application-modal dialog run") << Canceller::ModalExec;
+    QTest::newRow("window deactivated") << Canceller::Deactivation;
+    QTest::newRow("control hidden") << Canceller::Hiding;
+}
+
+// A capture by a left press at kOnFirst in window, cancelled while the button is
+// held, raises the release at (-1, -1) once, before anything else happens; the
+// real release later raises nothing. Hiding hides the control hidden.
+inline void CheckCancelledCapture(Canceller canceller, QWidget &window, QWidget &hidden,
+                                  const QStringList &log)
+{
+    QWidget other;
+    other.resize(50, 50);
+    window.show();
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    QCoreApplication::processEvents();
+    QApplication::setActiveWindow(&window);
+    QCOMPARE(QApplication::activeWindow(), &window);
+    const EventCounter deactivations(&window, QEvent::WindowDeactivate);
+
+    QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, kOnFirst);
+    QStringList atOnce;
+    switch (canceller) {
+    case Canceller::ModalOpen: {
+        QDialog dialog(&window);
+        dialog.open();
+        atOnce = log;
+        dialog.reject();
+        break;
+    }
+    case Canceller::ModalExec: {
+        QDialog dialog;
+        QTimer::singleShot(0, &dialog, [&] {
+            atOnce = log;
+            dialog.reject();
+        });
+        dialog.exec();
+        break;
+    }
+    case Canceller::Deactivation:
+        QApplication::setActiveWindow(&other);
+        QCOMPARE(deactivations.count, 1);
+        atOnce = log;
+        break;
+    case Canceller::Hiding:
+        hidden.hide();
+        atOnce = log;
+        break;
+    }
+    const QStringList cancelled {QStringLiteral("first down 1 10,15"),
+                                 QStringLiteral("first up 1 -1,-1")};
+    QCOMPARE(atOnce, cancelled);
+
+    QCoreApplication::processEvents();
+    QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, kOnFirst);
+    QCOMPARE(log, cancelled);
+}

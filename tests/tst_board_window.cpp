@@ -2,6 +2,7 @@
 #include "board/Unit2.h"
 #include "board/cells.h"
 #include "board_fixture.h"
+#include "toolkit/accessibility.h"
 #include "toolkit_fixture.h"
 
 #include <QAccessible>
@@ -13,6 +14,7 @@ class BoardWindowTest : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cellsSitOnTheThirtyFivePixelGrid();
     void controlsKeepTheirPlaces();
@@ -40,6 +42,12 @@ private:
     TForm2 *form_ = nullptr;
 };
 
+// The cells read as the program's screen readers read them.
+void BoardWindowTest::initTestCase()
+{
+    QAccessible::installFactory(toolkit::ToolkitAccessible);
+}
+
 void BoardWindowTest::init()
 {
     board_ = std::make_unique<BoardWindow>();
@@ -53,14 +61,16 @@ void BoardWindowTest::cellsSitOnTheThirtyFivePixelGrid()
     for (int y = 0; y < kBoardSide; ++y) {
         for (int x = 0; x < kBoardSide; ++x) {
             const auto *image = form_->a[ImageNumber(x, y)];
-            QCOMPARE(image->geometry(), QRect(1 + 35 * x, 1 + 35 * y, 34, 34));
+            QCOMPARE(image->Geometry(), QRect(1 + 35 * x, 1 + 35 * y, 34, 34));
             QCOMPARE(image->Name(), CellImageName(x, y));
             QVERIFY(image->ShownPicture().IsEmpty());
         }
     }
     QCOMPARE(form_->childAt(35, 35), form_->Image1);
-    QCOMPARE(form_->childAt(1, 1), form_->a[0]);
-    QCOMPARE(form_->childAt(279, 279), form_->a[63]);
+    QCOMPARE(form_->childAt(1, 1), &form_->a[0]->Grid());
+    QCOMPARE(form_->a[0]->Grid().CellUnder(QPoint(1, 1)), form_->a[0]);
+    QCOMPARE(form_->a[0]->Grid().CellUnder(QPoint(279, 279)), form_->a[63]);
+    QCOMPARE(form_->a[0]->Grid().CellUnder(QPoint(35, 35)), nullptr);
 }
 
 void BoardWindowTest::controlsKeepTheirPlaces()
@@ -204,9 +214,11 @@ void BoardWindowTest::cellsTellScreenReadersTheirColour()
     QFETCH(int, y);
     QFETCH(int, code);
     QFETCH(QString, name);
-    toolkit::PictureControl &cell = *form_->CellImage(ImageNumber(x, y));
+    const toolkit::PictureCell &cell = *form_->CellImage(ImageNumber(x, y));
     const auto accessibleName = [&cell] {
-        return QAccessible::queryAccessibleInterface(&cell)->text(QAccessible::Name);
+        return QAccessible::queryAccessibleInterface(&cell.Grid())
+                ->child(cell.Index())
+                ->text(QAccessible::Name);
     };
     QCOMPARE(accessibleName(), CellImageName(x, y) + QString::fromUtf8(": пусто"));
     form_->SetCell(std::uint8_t(x), std::uint8_t(y), ColourCode(code ? code : 3));
@@ -255,10 +267,10 @@ void BoardWindowTest::floatingBallIsDrawnAboveTheCells()
 {
     form_->SetCell(1, 1, 4);
     form_->cur->SetPicture(form_->C[1]->ShownPicture());
-    form_->cur->move(form_->a[ImageNumber(1, 1)]->pos());
+    form_->cur->move(form_->a[ImageNumber(1, 1)]->Geometry().topLeft());
     const QImage shot = Grab();
     const QImage red = form_->C[1]->ShownPicture().Image();
-    const QPoint centre = form_->a[ImageNumber(1, 1)]->pos() + QPoint(17, 17);
+    const QPoint centre = form_->a[ImageNumber(1, 1)]->Geometry().topLeft() + QPoint(17, 17);
     QCOMPARE(shot.pixelColor(centre), red.pixelColor(17, 17));
 }
 

@@ -30,6 +30,12 @@ QList<int> KeysOf(const QString &words)
     return keys;
 }
 
+// The cell holds the keyboard's focus: its grid has it, and the cell is its focused one.
+bool HasFocus(const toolkit::PictureCell *cell)
+{
+    return cell->Grid().hasFocus() && cell->Grid().FocusedCell() == cell;
+}
+
 // The board area as the window draws it, short of the countdown's column.
 QImage BoardPixels(QWidget &form)
 {
@@ -193,7 +199,7 @@ void KeyboardTest::theCursorStopsAtTheEdges()
     QCOMPARE(form_->Cursor().At(), (Cell {7, 7}));
     Keys(QStringLiteral("Home U"));
     QCOMPARE(form_->Cursor().At(), (Cell {0, 6}));
-    QVERIFY(form_->a[ImageNumber(0, 6)]->hasFocus());
+    QVERIFY(HasFocus(form_->a[ImageNumber(0, 6)]));
 }
 
 void KeyboardTest::theFrameComesWithTheFirstKeyAndGoesWithAPress()
@@ -280,7 +286,7 @@ void KeyboardTest::aNewGameTakesTheFocusToTheFirstCell()
     form_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form_));
     QCOMPARE(form_->Cursor().At(), (Cell {0, 0}));
-    QVERIFY(form_->a[0]->hasFocus());
+    QVERIFY(HasFocus(form_->a[0]));
     QVERIFY(form_->CursorFrame()->isHidden());
     QVERIFY(!form_->cur->isVisible());
 }

@@ -214,7 +214,10 @@ private:
     Snapshot Take() const;
     bool Holding() const { return form_.cur->Tag() == 1; }
     QWindow *Window() const { return form_.windowHandle(); }
-    QPoint OriginPosition() const { return form_.a[ImageNumber(origin_.x, origin_.y)]->pos(); }
+    QPoint OriginPosition() const
+    {
+        return form_.a[ImageNumber(origin_.x, origin_.y)]->Geometry().topLeft();
+    }
     QPoint PointOnCell();
     QPoint PointInCell(int index);
     QPoint PointOnBall();
@@ -514,7 +517,7 @@ void LongGame::CancelCapture()
     auto *image =
             form_.a[before.holding ? ImageNumber(origin_.x, origin_.y) : Uniform(0, kCellCount - 1)];
     QEvent cancel(Chance(0.5) ? QEvent::WindowBlocked : QEvent::WindowDeactivate);
-    QCoreApplication::sendEvent(image, &cancel);
+    QCoreApplication::sendEvent(&image->Grid(), &cancel);
     CheckCancelled(before, "a cancel without a held ball changed the board");
 }
 

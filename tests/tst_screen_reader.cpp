@@ -8,6 +8,7 @@
 #include "board/Unit2.h"
 #include "board/countdown.h"
 #include "board_fixture.h"
+#include "toolkit/grid.h"
 #include "window_fixture.h"
 
 #include <QAccessible>
@@ -98,8 +99,8 @@ void ScreenReaderTest::Keys(const QString &words)
 
 void ScreenReaderTest::theBoardIsOneTableOfCells()
 {
-    QAccessibleInterface *table =
-            QAccessible::queryAccessibleInterface(form_->a[0]->parentWidget());
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(
+            form_->findChild<toolkit::PictureGrid *>(QStringLiteral("Board")));
     QVERIFY(table);
     QCOMPARE(table->role(), QAccessible::Table);
     QCOMPARE(table->childCount(), kCellCount);
@@ -113,7 +114,7 @@ void ScreenReaderTest::theBoardIsOneTableOfCells()
             QVERIFY(cell);
             QCOMPARE(cell->role(), QAccessible::Cell);
             QCOMPARE(cell->text(QAccessible::Name),
-                     form_->a[ImageNumber(column, row)]->accessibleName());
+                     form_->a[ImageNumber(column, row)]->AccessibleName());
             QCOMPARE(cell->tableCellInterface()->rowIndex(), row);
             QCOMPARE(cell->tableCellInterface()->columnIndex(), column);
             QVERIFY(cell->state().focusable);
@@ -126,10 +127,15 @@ void ScreenReaderTest::theBoardIsOneTableOfCells()
 void ScreenReaderTest::theCursorsCellHasTheFocus()
 {
     Keys(QStringLiteral("R D"));
-    QAccessibleInterface *cell = QAccessible::queryAccessibleInterface(form_->a[ImageNumber(1, 1)]);
+    const toolkit::PictureCell &focused = *form_->a[ImageNumber(1, 1)];
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(&focused.Grid());
+    QAccessibleInterface *cell = table->tableInterface()->cellAt(1, 1);
     QVERIFY(cell->state().focused);
+    QVERIFY(!table->tableInterface()->cellAt(0, 0)->state().focused);
+    QCOMPARE(table->focusChild(), cell);
     QCOMPARE(cell->text(QAccessible::Name), QString::fromUtf8("a22: пусто"));
-    QCOMPARE(QApplication::focusWidget(), form_->a[ImageNumber(1, 1)]);
+    QCOMPARE(QApplication::focusWidget(), &focused.Grid());
+    QCOMPARE(focused.Grid().FocusedCell(), &focused);
 }
 
 void ScreenReaderTest::announcements_data()

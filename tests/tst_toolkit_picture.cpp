@@ -39,11 +39,7 @@ void PaintBackground(QWidget &widget, QRgb colour)
     widget.setAutoFillBackground(true);
 }
 
-enum class Canceller { ModalOpen, ModalExec, Deactivation, Hiding };
-
 } // namespace
-
-Q_DECLARE_METATYPE(Canceller)
 
 class PictureTest : public QObject
 {
@@ -234,108 +230,28 @@ void PictureTest::pictureScalesTheDenseDrawingToFractionalRatios()
     QCOMPARE(qAlpha(keyed.pixel(keyed.width() - 1, 0)), 255);
 }
 
-// Moves and the release after a left press go to the pressed control wherever the
-// pointer is, in its own coordinates; the other control gets nothing.
 void PictureTest::pressCapturesMouseUntilRelease()
 {
     TwoControls controls;
-    controls.window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&controls.window));
-
-    QTest::mousePress(controls.Handle(), Qt::LeftButton, {}, kOnFirst);
-    QTest::mouseMove(controls.Handle(), QPoint(70, 25));
-    QTest::mouseMove(controls.Handle(), QPoint(-6, -4));
-    QTest::mouseRelease(controls.Handle(), Qt::LeftButton, {}, QPoint(-6, -4));
-    QCOMPARE(controls.log,
-             (QStringList {
-                     QStringLiteral("first down 1 10,15"),
-                     QStringLiteral("first move 60,15"),
-                     QStringLiteral("first move -16,-14"),
-                     QStringLiteral("first up 1 -16,-14"),
-             }));
+    CheckPressCapturesUntilRelease(controls.window, controls.log);
 }
 
-// Qt reports the second press of a quick pair as a double-click, as Windows
-// does; a ball pressed twice in quick succession is lifted the second time too.
 void PictureTest::doubleClickRaisesAPressForEachPress()
 {
     TwoControls controls;
-    controls.window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&controls.window));
-
-    QTest::mouseDClick(controls.Handle(), Qt::LeftButton, {}, kOnFirst);
-    QTest::mouseRelease(controls.Handle(), Qt::LeftButton, {}, kOnFirst);
-    QCOMPARE(controls.log,
-             (QStringList {
-                     QStringLiteral("first down 1 10,15"),
-                     QStringLiteral("first up 1 10,15"),
-                     QStringLiteral("first down 1 10,15"),
-                     QStringLiteral("first up 1 10,15"),
-             }));
+    CheckDoubleClickRaisesAPressForEachPress(controls.window, controls.log);
 }
 
 void PictureTest::cancelledCaptureReleasesAtOnce_data()
 {
-    QTest::addColumn<Canceller>("canceller");
-    QTest::newRow("window-modal dialog opened") << Canceller::ModalOpen;
-    QTest::newRow("application-modal dialog run") << Canceller::ModalExec;
-    QTest::newRow("window deactivated") << Canceller::Deactivation;
-    QTest::newRow("control hidden") << Canceller::Hiding;
+    AddCancellerRows();
 }
 
-// A capture cancelled while the button is held raises the release at (-1, -1)
-// once, before anything else happens; the real release later raises nothing.
 void PictureTest::cancelledCaptureReleasesAtOnce()
 {
     QFETCH(Canceller, canceller);
     TwoControls controls;
-    QWidget other;
-    other.resize(50, 50);
-    controls.window.show();
-    other.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&controls.window));
-    QVERIFY(QTest::qWaitForWindowExposed(&other));
-    QCoreApplication::processEvents();
-    QApplication::setActiveWindow(&controls.window);
-    QCOMPARE(QApplication::activeWindow(), &controls.window);
-    const EventCounter deactivations(&controls.window, QEvent::WindowDeactivate);
-
-    QTest::mousePress(controls.Handle(), Qt::LeftButton, {}, kOnFirst);
-    QStringList atOnce;
-    switch (canceller) {
-    case Canceller::ModalOpen: {
-        QDialog dialog(&controls.window);
-        dialog.open();
-        atOnce = controls.log;
-        dialog.reject();
-        break;
-    }
-    case Canceller::ModalExec: {
-        QDialog dialog;
-        QTimer::singleShot(0, &dialog, [&] {
-            atOnce = controls.log;
-            dialog.reject();
-        });
-        dialog.exec();
-        break;
-    }
-    case Canceller::Deactivation:
-        QApplication::setActiveWindow(&other);
-        QCOMPARE(deactivations.count, 1);
-        atOnce = controls.log;
-        break;
-    case Canceller::Hiding:
-        controls.first.hide();
-        atOnce = controls.log;
-        break;
-    }
-    const QStringList cancelled {QStringLiteral("first down 1 10,15"),
-                                 QStringLiteral("first up 1 -1,-1")};
-    QCOMPARE(atOnce, cancelled);
-
-    QCoreApplication::processEvents();
-    QTest::mouseRelease(controls.Handle(), Qt::LeftButton, {}, kOnFirst);
-    QCOMPARE(controls.log, cancelled);
+    CheckCancelledCapture(canceller, controls.window, controls.first, controls.log);
 }
 
 QTEST_MAIN(PictureTest)

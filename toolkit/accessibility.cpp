@@ -5,6 +5,8 @@
 #include "toolkit/form.h"
 #include "toolkit/grid.h"
 #include "toolkit/label.h"
+#include "toolkit/picture_grid_accessible.h"
+#include "toolkit/table_accessible.h"
 
 #include <QAccessibleWidget>
 
@@ -35,44 +37,20 @@ public:
     }
 };
 
-class GridAccessible : public QAccessibleWidget, public QAccessibleTableInterface
+class GridAccessible : public TableAccessible
 {
 public:
     explicit GridAccessible(Grid *grid)
-        : QAccessibleWidget(grid, QAccessible::Table)
+        : TableAccessible(grid)
     { }
 
-    void *interface_cast(QAccessible::InterfaceType type) override
-    {
-        if (type == QAccessible::TableInterface)
-            return static_cast<QAccessibleTableInterface *>(this);
-        return QAccessibleWidget::interface_cast(type);
-    }
-
-    QAccessibleInterface *caption() const override { return nullptr; }
-    QAccessibleInterface *summary() const override { return nullptr; }
     QAccessibleInterface *cellAt(int row, int column) const override
     {
         QWidget *cell = grid()->CellAt(row, column);
         return cell ? QAccessible::queryAccessibleInterface(cell) : nullptr;
     }
-    int selectedCellCount() const override { return 0; }
-    QList<QAccessibleInterface *> selectedCells() const override { return {}; }
-    QString columnDescription(int) const override { return QString(); }
-    QString rowDescription(int) const override { return QString(); }
-    int selectedColumnCount() const override { return 0; }
-    int selectedRowCount() const override { return 0; }
     int columnCount() const override { return grid()->Columns(); }
     int rowCount() const override { return grid()->Rows(); }
-    QList<int> selectedColumns() const override { return {}; }
-    QList<int> selectedRows() const override { return {}; }
-    bool isColumnSelected(int) const override { return false; }
-    bool isRowSelected(int) const override { return false; }
-    bool selectRow(int) override { return false; }
-    bool selectColumn(int) override { return false; }
-    bool unselectRow(int) override { return false; }
-    bool unselectColumn(int) override { return false; }
-    void modelChange(QAccessibleTableModelChangeEvent *) override { }
 
 private:
     Grid *grid() const { return static_cast<Grid *>(widget()); }
@@ -127,8 +105,8 @@ private:
 } // namespace
 
 // The toolkit's controls are plain QWidgets, which screen readers would take for
-// fillers: forms read as windows, labels as static text, a grid as a table of
-// its cells, and the announcer's notices as notifications.
+// fillers: forms read as windows, labels as static text, a grid and a picture
+// grid as tables of their cells, and the announcer's notices as notifications.
 QAccessibleInterface *ToolkitAccessible(const QString &className, QObject *object)
 {
     if (!object->isWidgetType())
@@ -144,6 +122,8 @@ QAccessibleInterface *ToolkitAccessible(const QString &className, QObject *objec
         return new LabelAccessible(static_cast<Label *>(widget));
     if (className == QLatin1String(Grid::staticMetaObject.className()))
         return new GridAccessible(static_cast<Grid *>(widget));
+    if (className == QLatin1String(PictureGrid::staticMetaObject.className()))
+        return new PictureGridAccessible(static_cast<PictureGrid *>(widget));
     if (className == QLatin1String(Notice::staticMetaObject.className()))
         return new QAccessibleWidget(widget, QAccessible::Notification);
     return nullptr;

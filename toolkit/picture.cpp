@@ -206,6 +206,12 @@ const QPixmap &Picture::Pixmap(qreal devicePixelRatio, bool transparent) const
     return data_->scaled.Pixmap(data_->dense, devicePixelRatio, transparent);
 }
 
+bool CancelsCapture(QEvent::Type type)
+{
+    return type == QEvent::WindowBlocked || type == QEvent::WindowDeactivate
+            || type == QEvent::Hide;
+}
+
 PictureControl::PictureControl(QWidget *parent, const QString &name, const QRect &geometry)
     : QWidget(parent)
 {
@@ -272,15 +278,8 @@ void PictureControl::mouseReleaseEvent(QMouseEvent *event)
 
 bool PictureControl::event(QEvent *event)
 {
-    switch (event->type()) {
-    case QEvent::WindowBlocked:
-    case QEvent::WindowDeactivate:
-    case QEvent::Hide:
+    if (CancelsCapture(event->type()))
         CancelCapture();
-        break;
-    default:
-        break;
-    }
     return QWidget::event(event);
 }
 

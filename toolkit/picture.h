@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QEvent>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
@@ -46,6 +47,10 @@ private:
     struct Data;
     std::shared_ptr<const Data> data_;
 };
+
+// Whether an event ends a capture of the pointer before its release: a modal window
+// opens, the window loses activation, or the control is hidden.
+bool CancelsCapture(QEvent::Type type);
 
 // A picture control: draws its picture (transparently, if asked) and raises
 // press, move and release with positions relative to itself. A left press
