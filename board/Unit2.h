@@ -113,8 +113,8 @@ private:
     RecordLabels records_;
     toolkit::ShapeLayer *countdown_ = nullptr; // draws the dots; screen readers read it
     int secondsShown_ = -1;                    // the seconds its name tells
-    toolkit::PictureGrid *cellTable_ =
-            nullptr; // draws the cell images: one table to screen readers
+    // Draws the cell images; screen readers read it as one table of them.
+    toolkit::PictureGrid *cellTable_ = nullptr;
     toolkit::FocusFrame *cursorFrame_ = nullptr;
     toolkit::Announcer *announcer_ = nullptr;
     BoardCursor cursor_;
