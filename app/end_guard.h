@@ -24,6 +24,9 @@ public:
     ~EndGuard();
 
 private:
+    // Runs save; false when it threw.
+    static bool Saved(const std::function<void()> &save);
+
     struct Watch;
     std::unique_ptr<Watch> watch_;
 };

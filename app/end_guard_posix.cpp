@@ -7,7 +7,6 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <exception>
 
 #include <sys/signalfd.h>
 #include <unistd.h>
@@ -22,16 +21,6 @@ sigset_t EndSignals()
     sigaddset(&mask, SIGHUP);
     sigaddset(&mask, SIGINT);
     return mask;
-}
-
-bool Saved(const std::function<void()> &save)
-{
-    try {
-        save();
-        return true;
-    } catch (const std::exception &) {
-        return false;
-    }
 }
 
 } // namespace

@@ -8,7 +8,6 @@
 #include <QCoreApplication>
 
 #include <cstdlib>
-#include <exception>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -29,16 +28,6 @@
 // system command, which sends WM_CLOSE rather than posting it.
 
 namespace {
-
-bool Saved(const std::function<void()> &save)
-{
-    try {
-        save();
-        return true;
-    } catch (const std::exception &) {
-        return false;
-    }
-}
 
 int EndStatus(bool saved)
 {
