@@ -20,6 +20,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -35,6 +36,8 @@ constexpr int kMaxKillDelayMicroseconds = 8000;
 constexpr int kLargeLineLength = 2000;
 constexpr int kConcurrentSaves = 300;
 constexpr DWORD kChildTimeoutMs = 120000;
+constexpr DWORD kStartTimeoutMs = 20000;
+constexpr int kStartAttempts = 3;
 const QString kSaveManyTimes = QStringLiteral("--save-many-times");
 const QString kSaveUntilKilled = QStringLiteral("--save-until-killed");
 const QString kNewFileInfix = QStringLiteral(".tmp-");
@@ -127,10 +130,19 @@ public:
         }
     }
 
-    bool WaitUntilSaving() const
+    enum class Start { Saving, Ended, Stalled };
+    // Whether the child began to save, ended first, or did neither within the time.
+    Start WaitForStart(DWORD timeoutMs = kChildTimeoutMs) const
     {
         const HANDLE both[2] = {started_.Get(), process_.Get()};
-        return ::WaitForMultipleObjects(2, both, FALSE, kChildTimeoutMs) == WAIT_OBJECT_0;
+        switch (::WaitForMultipleObjects(2, both, FALSE, timeoutMs)) {
+        case WAIT_OBJECT_0:
+            return Start::Saving;
+        case WAIT_OBJECT_0 + 1:
+            return Start::Ended;
+        default:
+            return Start::Stalled;
+        }
     }
     // The exit code, or nothing when the child has not ended in time.
     std::optional<DWORD> Finish() const
@@ -149,6 +161,28 @@ private:
     Handle started_;
     Handle process_;
 };
+
+// A child saving until it is killed. Under a loaded Wine a process start now and
+// then stalls before the child's first line of code; such a start is ended and
+// made again, a few times at most. A child that ends before it saves is a failure.
+std::unique_ptr<Child> StartSaver(const QString &path, int &stalledStarts)
+{
+    for (int attempt = 0; attempt < kStartAttempts; ++attempt) {
+        auto saver = std::make_unique<Child>(QStringList {kSaveUntilKilled, path});
+        switch (saver->WaitForStart(kStartTimeoutMs)) {
+        case Child::Start::Saving:
+            return saver;
+        case Child::Start::Ended:
+            return nullptr;
+        case Child::Start::Stalled:
+            ++stalledStarts;
+            saver->Terminate();
+            saver->Finish();
+            break;
+        }
+    }
+    return nullptr;
+}
 
 void SpinMicroseconds(int microseconds)
 {
@@ -411,7 +445,8 @@ private Q_SLOTS:
         const QString goArgument = QString::number(quintptr(go.Get()));
         const Child savers[2] = {Child({kSaveManyTimes, path, QStringLiteral("A"), goArgument}),
                                  Child({kSaveManyTimes, path, QStringLiteral("a"), goArgument})};
-        QVERIFY(savers[0].WaitUntilSaving() && savers[1].WaitUntilSaving());
+        QCOMPARE(savers[0].WaitForStart(), Child::Start::Saving);
+        QCOMPARE(savers[1].WaitForStart(), Child::Start::Saving);
         QVERIFY(::SetEvent(go.Get()));
         QCOMPARE(savers[0].Finish(), std::optional<DWORD>(0));
         QCOMPARE(savers[1].Finish(), std::optional<DWORD>(0));
@@ -438,12 +473,13 @@ private Q_SLOTS:
 
         int leftovers = 0;
         int newTables = 0;
+        int stalledStarts = 0;
         for (int kill = 0; kill < kills; ++kill) {
-            const Child saver({kSaveUntilKilled, path});
-            QVERIFY2(saver.WaitUntilSaving(), "the saving child did not start");
+            const std::unique_ptr<Child> saver = StartSaver(path, stalledStarts);
+            QVERIFY2(saver, "the saving child did not start");
             SpinMicroseconds(delay(random));
-            QVERIFY(saver.Terminate());
-            QCOMPARE(saver.Finish(), std::optional<DWORD>(Child::kKilled));
+            QVERIFY(saver->Terminate());
+            QCOMPARE(saver->Finish(), std::optional<DWORD>(Child::kKilled));
 
             const QByteArray found = ReadFile(path);
             const int table = found == bytes[0] ? 0 : found == bytes[1] ? 1 : -1;
@@ -462,8 +498,8 @@ private Q_SLOTS:
             QCOMPARE(FilesIn(folder.path()), QStringList {kRecordsName});
         }
         std::printf("windows kill-during-save: %d kills, %d found the new table, %d left a new "
-                    "file beside it\n",
-                    kills, newTables, leftovers);
+                    "file beside it; %d starts stalled and were repeated\n",
+                    kills, newTables, leftovers, stalledStarts);
     }
 };
 
