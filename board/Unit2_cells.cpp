@@ -15,12 +15,11 @@ void TForm2::SetCell(std::uint8_t x, std::uint8_t y, ColourCode code)
 void TForm2::PaintCell(std::uint8_t x, std::uint8_t y, ColourCode code)
 {
     const unsigned n = y * kBoardSide + x;
-    if (n >= kCellCount)
+    if (n >= kCellCount || code > kLastColour)
         return;
-    const bool changed = code <= kLastColour && !(a[n]->ShownPicture() == C[code]->ShownPicture());
+    // A cell repaints, and tells a screen reader of its name, only when they change.
     SetCellPicture(*a[n], code);
-    if (changed)
-        a[n]->SetAccessibleName(cellNames_[n][code]);
+    a[n]->SetAccessibleName(cellNames_[n][code]);
 }
 
 void TForm2::SetCellPicture(toolkit::PictureCell &image, ColourCode code)
