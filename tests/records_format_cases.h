@@ -19,15 +19,6 @@ inline QByteArrayList Padded(QByteArrayList entries)
     return entries;
 }
 
-// The lines, each ending in LF alone.
-inline QByteArray WithLineFeeds(const QByteArrayList &lines)
-{
-    QByteArray bytes;
-    for (const QByteArray &line : lines)
-        bytes += line + '\n';
-    return bytes;
-}
-
 // A filled table with spaces, 8-bit Cyrillic and one empty name.
 inline QByteArrayList SampleLines()
 {
@@ -43,8 +34,8 @@ inline QByteArrayList SampleLines()
 inline QByteArray HighBytes()
 {
     QByteArray bytes;
-    for (int byte = 0x80; byte <= 0xFF; ++byte)
-        bytes.append(static_cast<char>(byte));
+    for (int value = 0x80; value <= 0xFF; ++value)
+        bytes.append(static_cast<char>(value));
     return bytes;
 }
 
@@ -63,7 +54,7 @@ inline void AddRecordsFormatCases()
 
     QTest::newRow("file the program wrote")
             << SerializeRecords(TableOfEntries(SampleLines())) << SampleLines();
-    QTest::newRow("LF line ends") << WithLineFeeds(SampleLines()) << SampleLines();
+    QTest::newRow("LF line ends") << FileOfEntries(SampleLines(), "\n") << SampleLines();
     QTest::newRow("five entries") << QByteArray("Anna\r\n412\r\nBo\r\n377\r\nCy\r\n")
                                   << Padded({"Anna", "412", "Bo", "377", "Cy"});
     QTest::newRow("empty file") << QByteArray() << Padded({});

@@ -561,7 +561,7 @@ private slots:
         longestOverEmptyRank10 << QByteArray() << QByteArray();
         // Exactly the largest file, its line ends LF alone where the save writes CR LF,
         // and as many lone CRs, which the load drops, as fill it up.
-        QByteArray lineFeedsOnly = WithLineFeeds(longestOverEmptyRank10);
+        QByteArray lineFeedsOnly = FileOfEntries(longestOverEmptyRank10, "\n");
         lineFeedsOnly.prepend(QByteArray(kMaxRecordsFileSize - lineFeedsOnly.size(), '\r'));
         const QByteArray longestAndMore =
                 FileOfEntries(longestEntries).leftJustified(kMaxRecordsFileSize, 'x');
