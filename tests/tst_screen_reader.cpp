@@ -8,7 +8,7 @@
 #include "board/Unit2.h"
 #include "board/countdown.h"
 #include "board_fixture.h"
-#include "toolkit/grid.h"
+#include "toolkit/screen_reader_table.h"
 #include "window_fixture.h"
 
 #include <QAccessible>
@@ -276,9 +276,9 @@ void ScreenReaderTest::theRecordsReadAsTenRanksAfterTheButtons()
     TForm1 form1(game);
     QCOMPARE(QAccessible::queryAccessibleInterface(&form1)->text(QAccessible::Name),
              QString::fromUtf8("Kugelix: уровни и рекорды"));
-    form1.Records().names[1]->SetCaption("&&Z");
+    form1.TableLabels().names[1]->SetCaption("&&Z");
 
-    auto *ranks = form1.findChild<toolkit::Grid *>(QStringLiteral("Ranks"));
+    auto *ranks = form1.findChild<toolkit::ScreenReaderTable *>(QStringLiteral("Ranks"));
     QVERIFY(ranks);
     QAccessibleInterface *table = QAccessible::queryAccessibleInterface(ranks);
     QCOMPARE(table->text(QAccessible::Name), QString::fromUtf8("Рекорды"));
