@@ -18,4 +18,17 @@ double ContrastRatio(const QColor &one, const QColor &other);
 // text to match.
 QPalette ReadablePalette(const QPalette &desktop, const QColor &darkestFixedText);
 
+// A palette of high contrast: the text on both the window and the button faces
+// reaches nearly the full range of 21:1, as black and white or bright text on black do.
+bool IsHighContrastPalette(const QPalette &palette);
+
+// Whether the desktop asks for high contrast, by its palette or, where the system
+// has one, by its own setting. Where it does, the windows show the system's
+// colours, and their texts none of their fixed ones.
+bool DesktopAsksForHighContrast(const QPalette &desktop);
+
+// The windows' palette: the desktop's where it asks for high contrast, else
+// ReadablePalette's.
+QPalette WindowPalette(const QPalette &desktop, const QColor &darkestFixedText);
+
 } // namespace toolkit
