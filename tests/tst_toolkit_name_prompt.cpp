@@ -156,6 +156,8 @@ private slots:
     void anEndingAnswersTheOpenQueryOnce();
     void aFieldReadsEveryPartAtEveryOffset_data();
     void aFieldReadsEveryPartAtEveryOffset();
+    void aFieldsTextIsOneRunOfAttributes_data();
+    void aFieldsTextIsOneRunOfAttributes();
     void theNameIsReadWholeAsTheCursorMoves_data();
     void theNameIsReadWholeAsTheCursorMoves();
 };
@@ -438,6 +440,34 @@ void NamePromptTest::aFieldReadsEveryPartAtEveryOffset()
             QCOMPARE(PartOf(*reading, side, type, offset),
                      ExpectedPart(parts, side, characters, meant));
         }
+    }
+}
+
+void NamePromptTest::aFieldsTextIsOneRunOfAttributes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("name") << QStringLiteral("Игрок");
+    QTest::newRow("two words") << QStringLiteral("Анна Мария");
+    QTest::newRow("empty") << QString();
+}
+
+// Orca speaks a line run by run of its attributes. A field has none, and its one
+// run covers the whole text, wherever it is asked for: runs that ended where they
+// were asked for left the last character unspoken ("Игро").
+void NamePromptTest::aFieldsTextIsOneRunOfAttributes()
+{
+    QFETCH(QString, text);
+    QLineEdit field(text);
+    QAccessibleTextInterface *reading =
+            QAccessible::queryAccessibleInterface(&field)->textInterface();
+    QVERIFY(reading);
+    const int length = int(text.size());
+    for (int offset = -1; offset <= length + 1; ++offset) {
+        Part run;
+        run.text = reading->attributes(offset, &run.start, &run.end);
+        const bool inText = offset >= 0 && offset <= length;
+        const Part wholeText {QString(), 0, length};
+        QCOMPARE(run, inText ? wholeText : Part());
     }
 }
 

@@ -178,7 +178,9 @@ void LineEditAccessible::scrollToSubstring(int startIndex, int endIndex)
     field()->setCursorPosition(startIndex);
 }
 
-// The field's text has no attributes: one run of none covers all of it.
+// The field's text has no attributes: one run of none covers all of it. Screen
+// readers speak a line run by run; Qt's empty runs, ending where they were asked
+// for, left the last character unspoken.
 QString LineEditAccessible::attributes(int offset, int *startOffset, int *endOffset) const
 {
     const int length = characterCount();

@@ -10,9 +10,10 @@ namespace toolkit {
 enum class PartSide;
 
 // A one-line field reads as editable text whose every character, word, sentence
-// and line a screen reader can ask for at any offset, and get at once: Qt's own
-// reading of a field loops forever when asked for the word or sentence at the end
-// of its text.
+// and line a screen reader can ask for at any offset, and get at once, and whose
+// text is spoken whole: Qt's own reading of a field loops forever when asked for
+// the word or sentence at the end of its text, and its attribute runs cut the last
+// character off a spoken line.
 class LineEditAccessible : public QAccessibleWidget,
                            public QAccessibleTextInterface,
                            public QAccessibleEditableTextInterface
