@@ -394,18 +394,23 @@ void NamePromptTest::aFieldReadsEveryPartAtEveryOffset_data()
                             QStringLiteral("о"), QStringLiteral("к")};
     QTest::newRow("empty, character")
             << QString() << int(QAccessible::CharBoundary) << QStringList();
+    // A word takes the spaces and punctuation after it: moving a word on, a screen
+    // reader says the word passed.
     QTest::newRow("two words, word")
             << QStringLiteral("Анна Мария") << int(QAccessible::WordBoundary)
-            << QStringList {QStringLiteral("Анна"), QStringLiteral(" "), QStringLiteral("Мария")};
+            << QStringList {QStringLiteral("Анна "), QStringLiteral("Мария")};
     QTest::newRow("spaces around, word")
             << QStringLiteral("  Игрок  Иванов ") << int(QAccessible::WordBoundary)
-            << QStringList {QStringLiteral("  "), QStringLiteral("Игрок"), QStringLiteral("  "),
-                            QStringLiteral("Иванов"), QStringLiteral(" ")};
+            << QStringList {QStringLiteral("  "), QStringLiteral("Игрок  "),
+                            QStringLiteral("Иванов ")};
     QTest::newRow("spaces around, line")
             << QStringLiteral("  Игрок  Иванов ") << int(QAccessible::LineBoundary)
             << QStringList {QStringLiteral("  Игрок  Иванов ")};
     QTest::newRow("only spaces, word") << QStringLiteral("   ") << int(QAccessible::WordBoundary)
                                        << QStringList {QStringLiteral("   ")};
+    QTest::newRow("two sentences, word")
+            << QStringLiteral("Да. Нет.") << int(QAccessible::WordBoundary)
+            << QStringList {QStringLiteral("Да. "), QStringLiteral("Нет.")};
     QTest::newRow("two sentences, sentence")
             << QStringLiteral("Да. Нет.") << int(QAccessible::SentenceBoundary)
             << QStringList {QStringLiteral("Да. "), QStringLiteral("Нет.")};

@@ -46,9 +46,10 @@ std::vector<int> Boundaries(const QString &text, QAccessible::TextBoundaryType b
     switch (boundary) {
     case QAccessible::CharBoundary:
         return FinderBoundaries(text, QTextBoundaryFinder::Grapheme);
+    // A word runs to the next one's start, its spaces and punctuation with it, as
+    // screen readers move by words: one key press, one word said.
     case QAccessible::WordBoundary:
-        return FinderBoundaries(text, QTextBoundaryFinder::Word,
-                                QTextBoundaryFinder::StartOfItem | QTextBoundaryFinder::EndOfItem);
+        return FinderBoundaries(text, QTextBoundaryFinder::Word, QTextBoundaryFinder::StartOfItem);
     case QAccessible::SentenceBoundary:
         return FinderBoundaries(text, QTextBoundaryFinder::Sentence);
     case QAccessible::ParagraphBoundary:

@@ -17,8 +17,9 @@ struct TextPart
 
 enum class PartSide { Before, At, After };
 
-// The character, word (or the spaces between two words), sentence, line or
-// paragraph at offset in text, or the one before or after it. An offset at the
+// The character, word (with the spaces after it; the spaces before the first word
+// are a part of their own), sentence, line or paragraph at offset in text, or the
+// one before or after it. An offset at the
 // end of the text stands in the last word, sentence or line, as a cursor after
 // it does, but after the last character. Offsets outside the text have no part.
 TextPart TextPartNear(const QString &text, QAccessible::TextBoundaryType boundary, int offset,
