@@ -55,6 +55,7 @@ quietly() {
 
 quietly "$build/bench/tick_bench"
 quietly "$build/bench/records_bench"
+quietly "$build/bench/text_parts_bench"
 
 # The instructions of a move: the difference between a long and a short drag.
 instructions() {

@@ -77,6 +77,65 @@ enum class Closing { OkButton, EnterKey, CancelButton, EscapeKey, CloseBox };
 
 enum class Entry { Insert, Paste, InputMethod };
 
+struct Part
+{
+    QString text;
+    int start = -1;
+    int end = -1;
+    bool operator==(const Part &other) const
+    {
+        return text == other.text && start == other.start && end == other.end;
+    }
+};
+
+char *toString(const Part &part)
+{
+    return QTest::toString(
+            QStringLiteral("\"%1\" %2..%3").arg(part.text).arg(part.start).arg(part.end));
+}
+
+enum class Side { Before, At, After };
+
+Part PartOf(QAccessibleTextInterface &text, Side side, QAccessible::TextBoundaryType boundary,
+            int offset)
+{
+    Part part;
+    switch (side) {
+    case Side::Before:
+        part.text = text.textBeforeOffset(offset, boundary, &part.start, &part.end);
+        break;
+    case Side::At:
+        part.text = text.textAtOffset(offset, boundary, &part.start, &part.end);
+        break;
+    case Side::After:
+        part.text = text.textAfterOffset(offset, boundary, &part.start, &part.end);
+        break;
+    }
+    return part;
+}
+
+// What a reader expects of a text cut into parts: the part that holds offset, or
+// the one before or after it. A cursor at the end of the text stands in its last
+// word or line; after the last character there is none. Outside the text, nothing.
+Part ExpectedPart(const QStringList &parts, Side side, bool characters, int offset)
+{
+    QList<int> starts {0};
+    for (const QString &part : parts)
+        starts << starts.last() + int(part.size());
+    const int length = starts.last();
+    if (offset < 0 || offset > length)
+        return {};
+    int at = 0;
+    while (at < parts.size() && starts[at + 1] <= offset)
+        ++at;
+    if (offset == length && !characters && !parts.isEmpty())
+        at = int(parts.size()) - 1;
+    const int index = at + (side == Side::Before ? -1 : side == Side::After ? 1 : 0);
+    if (index < 0 || index >= parts.size())
+        return {};
+    return {parts[index], starts[index], starts[index + 1]};
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Closing)
@@ -95,6 +154,12 @@ private slots:
     void inputQueryFieldTakesOneLine();
     void anEndingAnswersTheOpenQueryOnce_data();
     void anEndingAnswersTheOpenQueryOnce();
+    void aFieldReadsEveryPartAtEveryOffset_data();
+    void aFieldReadsEveryPartAtEveryOffset();
+    void aFieldsTextIsOneRunOfAttributes_data();
+    void aFieldsTextIsOneRunOfAttributes();
+    void theNameIsReadWholeAsTheCursorMoves_data();
+    void theNameIsReadWholeAsTheCursorMoves();
 };
 
 void NamePromptTest::inputQueryShowsItsBox()
@@ -306,6 +371,171 @@ void NamePromptTest::anEndingAnswersTheOpenQueryOnce()
     QVERIFY(!endingRaised);
     toolkit::AnswerOpenQuery();
     QCOMPARE(answers.size(), 1);
+}
+
+void NamePromptTest::aFieldReadsEveryPartAtEveryOffset_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("boundary");
+    QTest::addColumn<QStringList>("parts");
+    const QString name = QStringLiteral("Игрок");
+    const QStringList whole {name};
+    for (const auto &[boundary, label] : {std::pair {QAccessible::WordBoundary, "word"},
+                                          {QAccessible::SentenceBoundary, "sentence"},
+                                          {QAccessible::LineBoundary, "line"},
+                                          {QAccessible::ParagraphBoundary, "paragraph"},
+                                          {QAccessible::NoBoundary, "all"}}) {
+        QTest::addRow("name, %s", label) << name << int(boundary) << whole;
+        QTest::addRow("empty, %s", label) << QString() << int(boundary) << QStringList();
+    }
+    QTest::newRow("name, character")
+            << name << int(QAccessible::CharBoundary)
+            << QStringList {QStringLiteral("И"), QStringLiteral("г"), QStringLiteral("р"),
+                            QStringLiteral("о"), QStringLiteral("к")};
+    QTest::newRow("empty, character")
+            << QString() << int(QAccessible::CharBoundary) << QStringList();
+    // A word takes the spaces and punctuation after it: moving a word on, a screen
+    // reader says the word passed.
+    QTest::newRow("two words, word")
+            << QStringLiteral("Анна Мария") << int(QAccessible::WordBoundary)
+            << QStringList {QStringLiteral("Анна "), QStringLiteral("Мария")};
+    QTest::newRow("spaces around, word")
+            << QStringLiteral("  Игрок  Иванов ") << int(QAccessible::WordBoundary)
+            << QStringList {QStringLiteral("  "), QStringLiteral("Игрок  "),
+                            QStringLiteral("Иванов ")};
+    QTest::newRow("spaces around, line")
+            << QStringLiteral("  Игрок  Иванов ") << int(QAccessible::LineBoundary)
+            << QStringList {QStringLiteral("  Игрок  Иванов ")};
+    QTest::newRow("only spaces, word") << QStringLiteral("   ") << int(QAccessible::WordBoundary)
+                                       << QStringList {QStringLiteral("   ")};
+    QTest::newRow("two sentences, word")
+            << QStringLiteral("Да. Нет.") << int(QAccessible::WordBoundary)
+            << QStringList {QStringLiteral("Да. "), QStringLiteral("Нет.")};
+    QTest::newRow("two sentences, sentence")
+            << QStringLiteral("Да. Нет.") << int(QAccessible::SentenceBoundary)
+            << QStringList {QStringLiteral("Да. "), QStringLiteral("Нет.")};
+    // An accent typed after its letter is one character with it.
+    QTest::newRow("accented letter, character")
+            << QStringLiteral("е\u0301ж") << int(QAccessible::CharBoundary)
+            << QStringList {QStringLiteral("е\u0301"), QStringLiteral("ж")};
+}
+
+// Screen readers ask for the character, word, sentence, line or paragraph at, before
+// and after any offset, the end of the text and beyond included. Each answer is
+// the part it asked for, whole, with its own offsets; -1 asks at the end and
+// -2 at the cursor.
+void NamePromptTest::aFieldReadsEveryPartAtEveryOffset()
+{
+    QFETCH(QString, text);
+    QFETCH(int, boundary);
+    QFETCH(QStringList, parts);
+    QLineEdit field(text);
+    QAccessibleTextInterface *reading =
+            QAccessible::queryAccessibleInterface(&field)->textInterface();
+    QVERIFY(reading);
+    QCOMPARE(reading->characterCount(), text.size());
+    const auto type = QAccessible::TextBoundaryType(boundary);
+    const bool characters = type == QAccessible::CharBoundary;
+    field.setCursorPosition(int(text.size()) / 2);
+    for (const Side side : {Side::Before, Side::At, Side::After}) {
+        for (int offset = -3; offset <= text.size() + 2; ++offset) {
+            const int meant = offset == -1 ? int(text.size())
+                    : offset == -2         ? field.cursorPosition()
+                                           : offset;
+            QCOMPARE(PartOf(*reading, side, type, offset),
+                     ExpectedPart(parts, side, characters, meant));
+        }
+    }
+}
+
+void NamePromptTest::aFieldsTextIsOneRunOfAttributes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("name") << QStringLiteral("Игрок");
+    QTest::newRow("two words") << QStringLiteral("Анна Мария");
+    QTest::newRow("empty") << QString();
+}
+
+// Orca speaks a line run by run of its attributes. A field has none, and its one
+// run covers the whole text, wherever it is asked for: runs that ended where they
+// were asked for left the last character unspoken ("Игро").
+void NamePromptTest::aFieldsTextIsOneRunOfAttributes()
+{
+    QFETCH(QString, text);
+    QLineEdit field(text);
+    QAccessibleTextInterface *reading =
+            QAccessible::queryAccessibleInterface(&field)->textInterface();
+    QVERIFY(reading);
+    const int length = int(text.size());
+    for (int offset = -1; offset <= length + 1; ++offset) {
+        Part run;
+        run.text = reading->attributes(offset, &run.start, &run.end);
+        const bool inText = offset >= 0 && offset <= length;
+        const Part wholeText {QString(), 0, length};
+        QCOMPARE(run, inText ? wholeText : Part());
+    }
+}
+
+void NamePromptTest::theNameIsReadWholeAsTheCursorMoves_data()
+{
+    QTest::addColumn<QList<QKeyCombination>>("keys");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<QString>("character");
+    QTest::newRow("as the box opens") << QList<QKeyCombination>() << 5 << QString();
+    QTest::newRow("home") << QList<QKeyCombination> {Qt::Key_Home} << 0 << QStringLiteral("И");
+    QTest::newRow("home, next word")
+            << QList<QKeyCombination> {Qt::Key_Home, Qt::ControlModifier | Qt::Key_Right} << 5
+            << QString();
+    QTest::newRow("home, next word, previous word")
+            << QList<QKeyCombination> {Qt::Key_Home, Qt::ControlModifier | Qt::Key_Right,
+                                       Qt::ControlModifier | Qt::Key_Left}
+            << 0 << QStringLiteral("И");
+    QTest::newRow("home, end") << QList<QKeyCombination> {Qt::Key_Home, Qt::Key_End} << 5
+                               << QString();
+}
+
+// The default name, with the cursor moved as a player moves it, read as a screen
+// reader reads a field: its whole text, the word and line at the cursor, the
+// character at it and the one before.
+void NamePromptTest::theNameIsReadWholeAsTheCursorMoves()
+{
+    QFETCH(QList<QKeyCombination>, keys);
+    QFETCH(int, cursor);
+    QFETCH(QString, character);
+    const QString name = QStringLiteral("Игрок");
+    struct
+    {
+        QString value, all;
+        int cursor = -1;
+        Part word, line, character, before;
+    } read;
+    const Answer answer = AskWith(kPlayerNameCp1251, [&](const QueryBox &box) {
+        for (const QKeyCombination key : keys)
+            QTest::keyClick(box.field, key.key(), key.keyboardModifiers());
+        QAccessibleInterface *field = QAccessible::queryAccessibleInterface(box.field);
+        QAccessibleTextInterface &text = *field->textInterface();
+        constexpr int kAtCursor = -2;
+        read = {field->text(QAccessible::Value),
+                text.text(0, text.characterCount()),
+                text.cursorPosition(),
+                PartOf(text, Side::At, QAccessible::WordBoundary, kAtCursor),
+                PartOf(text, Side::At, QAccessible::LineBoundary, kAtCursor),
+                PartOf(text, Side::At, QAccessible::CharBoundary, kAtCursor),
+                PartOf(text, Side::Before, QAccessible::CharBoundary, kAtCursor)};
+        box.ok->click();
+    });
+    QVERIFY(answer.boxSeen);
+    QCOMPARE(read.value, name);
+    QCOMPARE(read.all, name);
+    QCOMPARE(read.cursor, cursor);
+    QCOMPARE(read.word, (Part {name, 0, 5}));
+    QCOMPARE(read.line, (Part {name, 0, 5}));
+    const Part atCursor = character.isEmpty() ? Part() : Part {character, cursor, cursor + 1};
+    const Part beforeCursor =
+            cursor == 0 ? Part() : Part {name.mid(cursor - 1, 1), cursor - 1, cursor};
+    QCOMPARE(read.character, atCursor);
+    QCOMPARE(read.before, beforeCursor);
+    QCOMPARE(answer.text, kPlayerNameCp1251);
 }
 
 // The toolkit's own application, as the program makes it.

@@ -4,11 +4,13 @@
 #include "toolkit/announcer.h"
 #include "toolkit/form.h"
 #include "toolkit/label.h"
+#include "toolkit/line_edit_accessible.h"
 #include "toolkit/picture_grid_accessible.h"
 #include "toolkit/screen_reader_table.h"
 #include "toolkit/table_accessible.h"
 
 #include <QAccessibleWidget>
+#include <QLineEdit>
 
 namespace toolkit {
 namespace {
@@ -109,7 +111,8 @@ private:
 
 // The toolkit's controls are plain QWidgets, which screen readers would take for
 // fillers: forms read as windows, labels as static text, a screen reader table
-// and a picture grid as tables of their cells, and the announcer's notices as notifications.
+// and a picture grid as tables of their cells, and the announcer's notices as
+// notifications. A field reads through our own text interface, as Qt's loops.
 QAccessibleInterface *ToolkitAccessible(const QString &className, QObject *object)
 {
     if (!object->isWidgetType())
@@ -127,6 +130,8 @@ QAccessibleInterface *ToolkitAccessible(const QString &className, QObject *objec
         return new ScreenReaderTableAccessible(static_cast<ScreenReaderTable *>(widget));
     if (className == QLatin1String(PictureGrid::staticMetaObject.className()))
         return new PictureGridAccessible(static_cast<PictureGrid *>(widget));
+    if (className == QLatin1String(QLineEdit::staticMetaObject.className()))
+        return new LineEditAccessible(static_cast<QLineEdit *>(widget));
     if (className == QLatin1String(Notice::staticMetaObject.className()))
         return new QAccessibleWidget(widget, QAccessible::Notification);
     return nullptr;

@@ -32,9 +32,9 @@ Application::Application(int &argc, char **argv, const QString &title,
     setQuitOnLastWindowClosed(false);
     // Set only where it changes the desktop's: a palette once set stays, and the
     // desktop's own should follow its changes.
-    const QPalette readable = ReadablePalette(palette(), darkestFixedText);
-    if (readable != palette())
-        setPalette(readable);
+    const QPalette windows = WindowPalette(palette(), darkestFixedText);
+    if (windows != palette())
+        setPalette(windows);
 }
 
 void Application::Terminate(int status)

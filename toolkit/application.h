@@ -7,7 +7,7 @@
 namespace toolkit {
 
 // The application: its name is the title of the error box; screen readers read its
-// forms as windows and its labels as static text. Its palette is ReadablePalette's
+// forms as windows and its labels as static text. Its palette is WindowPalette's
 // for the darkest of the colours its windows' texts keep. Terminate ends the event
 // loop, which returns status; the windows then close without raising their close
 // handlers.

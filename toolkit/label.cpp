@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/label.h"
 
+#include "toolkit/palette.h"
 #include "toolkit/text.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 
 namespace toolkit {
@@ -42,8 +44,11 @@ bool Label::SetCaption(QByteArrayView caption)
     return true;
 }
 
+// Under high contrast the label keeps the system's text colour.
 void Label::SetColour(const QColor &colour)
 {
+    if (DesktopAsksForHighContrast(QGuiApplication::palette()))
+        return;
     QPalette palette = this->palette();
     palette.setColor(QPalette::WindowText, colour);
     setPalette(palette);

@@ -25,6 +25,7 @@ public:
     const QByteArray &Caption() const { return caption_; }
     // An unchanged caption draws nothing and allocates nothing; false then.
     bool SetCaption(QByteArrayView caption);
+    // The text's colour, where the desktop does not ask for high contrast.
     void SetColour(const QColor &colour);
     void SetBold(bool bold);
 

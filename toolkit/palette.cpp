@@ -7,6 +7,9 @@ namespace toolkit {
 namespace {
 
 constexpr double kReadableContrast = 4.5;
+// Above the near-white faces of ordinary light themes (Fusion's 239 grey with black
+// text: 18.3), below yellow on black (19.6).
+constexpr double kHighContrast = 19.5;
 const QColor kClassicButtonFace(212, 208, 200);
 
 double Linear(double channel)
@@ -29,6 +32,14 @@ double ContrastRatio(const QColor &one, const QColor &other)
     return std::max(a, b) / std::min(a, b);
 }
 
+bool IsHighContrastPalette(const QPalette &palette)
+{
+    return ContrastRatio(palette.color(QPalette::Window), palette.color(QPalette::WindowText))
+            >= kHighContrast
+            && ContrastRatio(palette.color(QPalette::Button), palette.color(QPalette::ButtonText))
+            >= kHighContrast;
+}
+
 // QPalette made from a light button colour derives the classic 3D shades from it,
 // with black text on white fields.
 QPalette ReadablePalette(const QPalette &desktop, const QColor &darkestFixedText)
@@ -37,6 +48,13 @@ QPalette ReadablePalette(const QPalette &desktop, const QColor &darkestFixedText
         && ContrastRatio(desktop.color(QPalette::Window), darkestFixedText) >= kReadableContrast)
         return desktop;
     return QPalette(kClassicButtonFace);
+}
+
+QPalette WindowPalette(const QPalette &desktop, const QColor &darkestFixedText)
+{
+    if (DesktopAsksForHighContrast(desktop))
+        return desktop;
+    return ReadablePalette(desktop, darkestFixedText);
 }
 
 } // namespace toolkit

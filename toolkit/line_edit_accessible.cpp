@@ -1,0 +1,215 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "toolkit/line_edit_accessible.h"
+
+#include "toolkit/text_parts.h"
+
+#include <QFontMetrics>
+#include <QLineEdit>
+
+#include <algorithm>
+
+namespace toolkit {
+namespace {
+
+// The offsets screen readers use for the end of the text and for the cursor.
+constexpr int kEndOfText = -1;
+constexpr int kCursor = -2;
+
+} // namespace
+
+LineEditAccessible::LineEditAccessible(QLineEdit *field)
+    : QAccessibleWidget(field, QAccessible::EditableText)
+{ }
+
+QLineEdit *LineEditAccessible::field() const
+{
+    return static_cast<QLineEdit *>(widget());
+}
+
+void *LineEditAccessible::interface_cast(QAccessible::InterfaceType type)
+{
+    if (type == QAccessible::TextInterface)
+        return static_cast<QAccessibleTextInterface *>(this);
+    if (type == QAccessible::EditableTextInterface)
+        return static_cast<QAccessibleEditableTextInterface *>(this);
+    return QAccessibleWidget::interface_cast(type);
+}
+
+QAccessible::State LineEditAccessible::state() const
+{
+    QAccessible::State state = QAccessibleWidget::state();
+    state.readOnly = field()->isReadOnly();
+    state.editable = !field()->isReadOnly();
+    state.selectableText = true;
+    return state;
+}
+
+QString LineEditAccessible::text(QAccessible::Text t) const
+{
+    if (t == QAccessible::Value)
+        return field()->text();
+    return QAccessibleWidget::text(t);
+}
+
+void LineEditAccessible::setText(QAccessible::Text t, const QString &text)
+{
+    if (t == QAccessible::Value)
+        field()->setText(text);
+    else
+        QAccessibleWidget::setText(t, text);
+}
+
+void LineEditAccessible::selection(int selectionIndex, int *startOffset, int *endOffset) const
+{
+    *startOffset = *endOffset = 0;
+    if (selectionIndex != 0 || !field()->hasSelectedText())
+        return;
+    *startOffset = field()->selectionStart();
+    *endOffset = field()->selectionEnd();
+}
+
+int LineEditAccessible::selectionCount() const
+{
+    return field()->hasSelectedText() ? 1 : 0;
+}
+
+void LineEditAccessible::addSelection(int startOffset, int endOffset)
+{
+    setSelection(0, startOffset, endOffset);
+}
+
+void LineEditAccessible::removeSelection(int selectionIndex)
+{
+    if (selectionIndex == 0)
+        field()->deselect();
+}
+
+void LineEditAccessible::setSelection(int selectionIndex, int startOffset, int endOffset)
+{
+    if (selectionIndex == 0)
+        field()->setSelection(startOffset, endOffset - startOffset);
+}
+
+int LineEditAccessible::cursorPosition() const
+{
+    return field()->cursorPosition();
+}
+
+void LineEditAccessible::setCursorPosition(int position)
+{
+    field()->setCursorPosition(position);
+}
+
+// An end of -1 is the end of the text.
+QString LineEditAccessible::text(int startOffset, int endOffset) const
+{
+    const QString text = field()->text();
+    const int end = endOffset == kEndOfText ? int(text.size()) : endOffset;
+    if (startOffset < 0 || startOffset > end)
+        return QString();
+    return text.mid(startOffset, end - startOffset);
+}
+
+QString LineEditAccessible::Part(int offset, QAccessible::TextBoundaryType boundaryType,
+                                 PartSide side, int *startOffset, int *endOffset) const
+{
+    const QString text = field()->text();
+    if (offset == kEndOfText)
+        offset = int(text.size());
+    else if (offset == kCursor)
+        offset = cursorPosition();
+    const TextPart part = TextPartNear(text, boundaryType, offset, side);
+    *startOffset = part.start;
+    *endOffset = part.end;
+    return part.text;
+}
+
+QString LineEditAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                             int *startOffset, int *endOffset) const
+{
+    return Part(offset, boundaryType, PartSide::Before, startOffset, endOffset);
+}
+
+QString LineEditAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                            int *startOffset, int *endOffset) const
+{
+    return Part(offset, boundaryType, PartSide::After, startOffset, endOffset);
+}
+
+QString LineEditAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                         int *startOffset, int *endOffset) const
+{
+    return Part(offset, boundaryType, PartSide::At, startOffset, endOffset);
+}
+
+int LineEditAccessible::characterCount() const
+{
+    return int(field()->text().size());
+}
+
+// The field tells where its cursor is drawn; a character's place is measured
+// from there along the text, as the field lays it out on one line.
+QRect LineEditAccessible::characterRect(int offset) const
+{
+    const QString text = field()->text();
+    if (offset < 0 || offset >= text.size())
+        return QRect();
+    const QFontMetrics metrics(field()->font());
+    const QRect cursor = field()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    const int left = cursor.left() + metrics.horizontalAdvance(text.left(offset))
+            - metrics.horizontalAdvance(text.left(field()->cursorPosition()));
+    const QRect rect(left, cursor.top(), metrics.horizontalAdvance(text.mid(offset, 1)),
+                     cursor.height());
+    return QRect(field()->mapToGlobal(rect.topLeft()), rect.size());
+}
+
+int LineEditAccessible::offsetAtPoint(const QPoint &point) const
+{
+    const QPoint inField = field()->mapFromGlobal(point);
+    if (!field()->rect().contains(inField))
+        return -1;
+    return field()->cursorPositionAt(inField);
+}
+
+// The field scrolls to show its cursor: at the end first, then at the start.
+void LineEditAccessible::scrollToSubstring(int startIndex, int endIndex)
+{
+    field()->setCursorPosition(endIndex);
+    field()->setCursorPosition(startIndex);
+}
+
+// The field's text has no attributes: one run of none covers all of it. Screen
+// readers speak a line run by run; Qt's empty runs, ending where they were asked
+// for, left the last character unspoken.
+QString LineEditAccessible::attributes(int offset, int *startOffset, int *endOffset) const
+{
+    const int length = characterCount();
+    if (offset < 0 || offset > length) {
+        *startOffset = *endOffset = -1;
+        return QString();
+    }
+    *startOffset = 0;
+    *endOffset = length;
+    return QString();
+}
+
+void LineEditAccessible::deleteText(int startOffset, int endOffset)
+{
+    replaceText(startOffset, endOffset, QString());
+}
+
+void LineEditAccessible::insertText(int offset, const QString &text)
+{
+    replaceText(offset, offset, text);
+}
+
+// Through setText, which the field's validator and length limit still check.
+void LineEditAccessible::replaceText(int startOffset, int endOffset, const QString &text)
+{
+    const QString old = field()->text();
+    const int start = std::clamp(startOffset, 0, int(old.size()));
+    const int end = std::clamp(endOffset, start, int(old.size()));
+    field()->setText(QString(old).replace(start, end - start, text));
+}
+
+} // namespace toolkit
