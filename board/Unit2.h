@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 struct Run;
 
@@ -68,7 +69,7 @@ public:
 
     void ShowCountdownDot(std::uint8_t k, bool visible);
     void ShowSecondsLeft(int seconds);
-    std::int64_t RecordScore(std::uint8_t index) const;
+    std::optional<std::int64_t> RecordScore(std::uint8_t index) const;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -79,7 +80,7 @@ private:
     void CreateLabels();
     void CreatePalette();
     void CreateTimers();
-    void EnterResult(std::int64_t result, std::int64_t rank1Score);
+    void EnterResult(std::int64_t result, std::optional<std::int64_t> rank1Score);
     bool LiftBall(Cell cell);
     void DropBall(Cell origin, Cell drop);
     void CountMove();
