@@ -14,6 +14,8 @@ program_dir=$3
 table=4ts8h3.cdt
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+# Reachable by the player of as_player.
+chmod 755 "$scratch"
 failures=0
 
 DESTDIR=$scratch/stage cmake --install "$build_dir" --prefix /usr >/dev/null
@@ -28,7 +30,8 @@ fail() {
 }
 
 # Runs the command from / for the case: a fresh home, made ready by the named
-# function, and XDG_DATA_HOME as given, or unset for "-".
+# function, and XDG_DATA_HOME as given, or unset for "-"; through the runner
+# given fourth (as_player), if any.
 run_case() {
     case_name=$1
     home=$scratch/$1
@@ -36,11 +39,23 @@ run_case() {
     mkdir -p "$home"
     "$2"
     report=$home/report
+    runner=${4:-env}
     if [ "$3" = "-" ]; then
-        (cd / && env -u XDG_DATA_HOME HOME="$home" REPORT="$report" "$launcher" one two)
+        (cd / && $runner env -u XDG_DATA_HOME HOME="$home" REPORT="$report" "$launcher" one two)
     else
-        (cd / && HOME="$home" XDG_DATA_HOME="$3" REPORT="$report" "$launcher" one two)
+        (cd / && $runner env HOME="$home" XDG_DATA_HOME="$3" REPORT="$report" "$launcher" one two)
     fi || fail "the command failed"
+}
+
+# Runs a command as the player who owns the home: root would write any file, so
+# as root it runs as nobody, in a home given to nobody.
+as_player() {
+    if [ "$(id -u)" -eq 0 ]; then
+        chown -R 65534:65534 "$home"
+        setpriv --reuid=65534 --regid=65534 --clear-groups "$@"
+    else
+        "$@"
+    fi
 }
 
 expect_folder() {
@@ -64,6 +79,10 @@ both_tables() {
     old_table
     data_folder_0755
     echo kept >"$home/.local/share/kugelix/$table"
+}
+old_table_read_only() {
+    old_table
+    chmod 0444 "$home/$table"
 }
 old_table_a_link() {
     echo elsewhere >"$home/elsewhere"
@@ -99,6 +118,12 @@ expect_content "$home/$table" old
 run_case link-not-moved old_table_a_link -
 [ ! -e "$home/.local/share/kugelix/$table" ] || fail "a link was moved in"
 [ -L "$home/$table" ] || fail "the link left the home folder"
+
+# A table the player may not write would fail every save in the data folder.
+run_case read-only-not-moved old_table_read_only - as_player
+expect_folder "$home/.local/share/kugelix"
+[ ! -e "$home/.local/share/kugelix/$table" ] || fail "a table the player cannot write was moved in"
+expect_content "$home/$table" old
 
 [ $failures -eq 0 ] || exit 1
 echo "all launcher cases passed"

@@ -82,6 +82,7 @@ private slots:
     void aSignalDuringTheStartUpBoxEndsTheProgram_data();
     void aSignalDuringTheStartUpBoxEndsTheProgram();
     void dialogsBelongToTheWindowsThatOpenThem();
+    void aSecondCloseThatFailsAlikeEndsTheProgram();
     void twoCopiesEndingAtOnceLeaveOneWholeTable();
 
 private:
@@ -95,6 +96,7 @@ private:
     QString EnterRecord(const Window &main);
     QString StartAndEnterRecord();
     QString StartAndOpenPrompt(Window &board, Window &prompt);
+    std::optional<Window> WaitForErrorBox() const;
 
     QString binary_;
     QTemporaryDir scratch_;
@@ -196,6 +198,19 @@ QString X11RecordsSafetyTest::StartAndOpenPrompt(Window &board, Window &prompt)
     Window main;
     const QString notStarted = StartOnTable(kHandMadeEntries, main);
     return notStarted.isEmpty() ? OpenPrompt(main, board, prompt) : notStarted;
+}
+
+std::optional<Window> X11RecordsSafetyTest::WaitForErrorBox() const
+{
+    std::optional<Window> box;
+    PollUntil([&] {
+        for (const Window &window : display_.VisibleWindows(kTitle)) {
+            if (window.dialog)
+                box = window;
+        }
+        return box.has_value();
+    });
+    return box;
 }
 
 void X11RecordsSafetyTest::initTestCase()
@@ -357,15 +372,38 @@ void X11RecordsSafetyTest::dialogsBelongToTheWindowsThatOpenThem()
     const QList<Window> boards = display_.WaitForWindows(kTitle, kBoardClient, 1);
     QVERIFY2(!boards.isEmpty(), "no board window");
     QVERIFY(display_.Keys(boards.first(), QStringLiteral("alt+F4")));
-    std::optional<Window> box;
-    QVERIFY(PollUntil([&] {
-        for (const Window &window : display_.VisibleWindows(kTitle)) {
-            if (window.dialog)
-                box = window;
-        }
-        return box.has_value();
-    }));
+    const std::optional<Window> box = WaitForErrorBox();
+    QVERIFY(box);
     QCOMPARE(display_.TransientFor(*box), boards.first().id);
+}
+
+// A records file that a folder with something in it has replaced cannot be saved,
+// not even by root. The first close shows the box and the program goes on; the
+// next one fails alike, shows the box again and ends the program, with status 1,
+// the folder untouched.
+void X11RecordsSafetyTest::aSecondCloseThatFailsAlikeEndsTheProgram()
+{
+    Window main;
+    const QString notStarted = StartOnTable(kHandMadeEntries, main);
+    QVERIFY2(notStarted.isEmpty(), qPrintable(notStarted));
+    QVERIFY(QFile::remove(RecordsPath()));
+    QVERIFY(QDir().mkpath(RecordsPath() + QStringLiteral("/inside")));
+
+    for (int close = 1; close <= 2; ++close) {
+        QVERIFY(display_.Focus(main));
+        QVERIFY(display_.Keys(main, QStringLiteral("alt+F4")));
+        const std::optional<Window> box = WaitForErrorBox();
+        QVERIFY2(box, qPrintable(QStringLiteral("close %1: no error box").arg(close)));
+        QCOMPARE(display_.TransientFor(*box), main.id);
+        QVERIFY(display_.Keys(*box, QStringLiteral("Return")));
+        if (close == 1) {
+            QVERIFY2(display_.WaitUntilGone(kTitle, box->client.size()), "the box stays");
+            QVERIFY2(!program_->waitForFinished(0), "the first failed close ended the program");
+            QCOMPARE(display_.WaitForWindows(kTitle, kMainClient, 1).size(), 1);
+        }
+    }
+    QVERIFY2(EndedWith(*program_, 1), "the second failed close did not end the program");
+    QVERIFY(QFileInfo(RecordsPath() + QStringLiteral("/inside")).isDir());
 }
 
 // Both copies get SIGTERM at once, so that their saves overlap: each ends well, and

@@ -119,7 +119,8 @@ void Form::closeEvent(QCloseEvent *event)
         return;
     }
     event->accept();
-    if (mainForm_)
+    // A close handler may have ended the program itself, with a status of its own.
+    if (mainForm_ && !Application::Terminated())
         Application::Terminate();
 }
 
