@@ -129,9 +129,10 @@ void TForm1::FormCreate()
     game_.PlayerName = toolkit::ToCp1251(QString::fromUtf8("Игрок"));
 }
 
+// The table saved is shown: it holds the records another copy saved meanwhile too.
 void TForm1::FormClose()
 {
-    store_.Save(ReadRecordLabels(records_));
+    ShowInRecordLabels(records_, store_.Save(ReadRecordLabels(records_)));
 }
 
 // A failed save keeps the window open, so that the player may mend the cause and

@@ -5,6 +5,9 @@
 #include "app/new_file_windows.h"
 #include "app/records_format.h"
 
+#include <QCryptographicHash>
+#include <QFileInfo>
+
 namespace {
 
 constexpr wchar_t kBackupSuffix[] = L".bak";
@@ -44,6 +47,29 @@ void KeepAsBackup(const std::wstring &path)
     if (error != ERROR_FILE_NOT_FOUND)
         ThrowSystemError(error);
 }
+
+// How long a save waits for another copy's save to let go.
+constexpr DWORD kExclusionWaitMs = 3000;
+
+// One name for every spelling of the path within the session.
+std::wstring ExclusionName(const QString &path)
+{
+    const QByteArray key = QFileInfo(path).absoluteFilePath().toLower().toUtf8();
+    return L"Local\\kugelix-records-"
+            + QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex())
+                      .toStdWString();
+}
+
+// Lets go of a held mutex when the save ends, thrown or not.
+struct MutexHold
+{
+    HANDLE mutex = nullptr;
+    ~MutexHold()
+    {
+        if (mutex)
+            ::ReleaseMutex(mutex);
+    }
+};
 
 } // namespace
 
@@ -95,4 +121,20 @@ bool PathMayBeTaken(const QString &path)
 void SaveRecordsFile(const QString &path, const RecordsTable &table, OldFile oldFile)
 {
     SaveRecordsFile(path.toStdWString(), table, oldFile);
+}
+
+// A mutex named for the path: a killed holder's mutex comes back abandoned, which
+// counts as taken.
+void ExcludingOtherSaves(const QString &path, const std::function<void()> &save)
+{
+    const HANDLE created = ::CreateMutexW(nullptr, FALSE, ExclusionName(path).c_str());
+    if (!created) {
+        save();
+        return;
+    }
+    const Handle mutex(created);
+    const DWORD waited = ::WaitForSingleObject(mutex.Get(), kExclusionWaitMs);
+    const MutexHold hold {waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED ? mutex.Get()
+                                                                              : nullptr};
+    save();
 }

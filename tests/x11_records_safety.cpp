@@ -84,6 +84,8 @@ private slots:
     void dialogsBelongToTheWindowsThatOpenThem();
     void aSecondCloseThatFailsAlikeEndsTheProgram();
     void twoCopiesEndingAtOnceLeaveOneWholeTable();
+    void twoCopiesKeepBothRecords_data();
+    void twoCopiesKeepBothRecords();
 
 private:
     QString RecordsPath() const { return folder_->filePath(kRecordsFile); }
@@ -93,7 +95,7 @@ private:
     Child StartProgram() const { return display_.StartProgram(binary_, folder_->path()); }
     QString StartOnTable(const Entries &table, Window &main);
     QString OpenPrompt(const Window &main, Window &board, Window &prompt);
-    QString EnterRecord(const Window &main);
+    QString EnterRecord(const Window &main, const QString &name = QString());
     QString StartAndEnterRecord();
     QString StartAndOpenPrompt(Window &board, Window &prompt);
     std::optional<Window> WaitForErrorBox() const;
@@ -164,15 +166,17 @@ QString X11RecordsSafetyTest::OpenPrompt(const Window &main, Window &board, Wind
     return QString();
 }
 
-// A very easy game, closed at once and its score of 0 entered under the offered
-// name. Says which step failed; empty when the record was entered.
-QString X11RecordsSafetyTest::EnterRecord(const Window &main)
+// A very easy game, closed at once and its score of 0 entered under the name typed,
+// or the offered one. Says which step failed; empty when the record was entered.
+QString X11RecordsSafetyTest::EnterRecord(const Window &main, const QString &name)
 {
     Window board;
     Window prompt;
     const QString notOpen = OpenPrompt(main, board, prompt);
     if (!notOpen.isEmpty())
         return notOpen;
+    if (!name.isEmpty() && !display_.Type(prompt, name))
+        return QStringLiteral("the name prompt does not take the name");
     if (!display_.Keys(prompt, QStringLiteral("Return")))
         return QStringLiteral("the name prompt does not take the keyboard");
     if (!display_.WaitUntilGone(kPromptTitle))
@@ -425,6 +429,47 @@ void X11RecordsSafetyTest::twoCopiesEndingAtOnceLeaveOneWholeTable()
         QVERIFY2(display_.WaitUntilGone(kTitle),
                  qPrintable(QStringLiteral("round %1: a window stays").arg(round)));
     }
+}
+
+void X11RecordsSafetyTest::twoCopiesKeepBothRecords_data()
+{
+    QTest::addColumn<int>("closingFirst");
+    QTest::newRow("the copy started first closes first") << 0;
+    QTest::newRow("the copy started second closes first") << 1;
+}
+
+// Two copies started on one table, their main windows one over the other: each
+// plays a game and enters its record, and they close one after the other. The
+// copy that closes last enters its record into the table the other saved.
+void X11RecordsSafetyTest::twoCopiesKeepBothRecords()
+{
+    QFETCH(int, closingFirst);
+    QVERIFY(WriteRecords(kHandMadeEntries));
+    Child copies[2];
+    Window mains[2];
+    copies[0] = StartProgram();
+    const QList<Window> first = display_.WaitForWindows(kTitle, kMainClient, 1);
+    QVERIFY2(first.size() == 1, "the first copy shows no main window");
+    mains[0] = first.first();
+    copies[1] = StartProgram();
+    const QList<Window> both = display_.WaitForWindows(kTitle, kMainClient, 2);
+    QVERIFY2(both.size() == 2, "the second copy shows no main window");
+    mains[1] = both.first().id == mains[0].id ? both.last() : both.first();
+
+    const QString names[2] = {QStringLiteral("Ann"), QStringLiteral("Bob")};
+    for (const int copy : {closingFirst, 1 - closingFirst}) {
+        const QString notEntered = EnterRecord(mains[copy], names[copy]);
+        QVERIFY2(notEntered.isEmpty(), qPrintable(names[copy] + QStringLiteral(": ") + notEntered));
+        QVERIFY(display_.Focus(mains[copy]));
+        QVERIFY(display_.Keys(mains[copy], QStringLiteral("alt+F4")));
+        QVERIFY2(EndedWith(*copies[copy], 0),
+                 qPrintable(names[copy] + QStringLiteral(" did not end")));
+    }
+
+    Entries expected = kHandMadeEntries.mid(0, 16);
+    expected << names[closingFirst].toLatin1() << "0" << names[1 - closingFirst].toLatin1() << "0";
+    QCOMPARE(RecordsFile(), FileOfEntries(expected));
+    QCOMPARE(FilesInFolder(), QStringList {kRecordsFile});
 }
 
 QTEST_GUILESS_MAIN(X11RecordsSafetyTest)
