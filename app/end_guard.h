@@ -5,7 +5,7 @@
 #include <memory>
 
 // Ends of the program other than the closing of its main window: a kill, a logout,
-// Ctrl-C in a terminal. They end it as that closing does: the table saved, then the
+// Ctrl-C or Ctrl-\ in a terminal. They end it as that closing does: the table saved, then the
 // end, taken from the event loop and never inside a signal handler; when the save
 // fails it still ends, with status 1. An exit the toolkit forces (after a lost
 // display connection) still saves the table as well as it can. Each platform
@@ -15,7 +15,8 @@ class EndGuard
 {
 public:
     // Readies the process for the guard and for saves: call it first in main,
-    // before the application object starts any thread.
+    // before the application object starts any thread. It also raises a low limit
+    // of open descriptors to what the program needs, as far as the system allows.
     static void PrepareProcess();
 
     // save writes the table and throws when it fails.

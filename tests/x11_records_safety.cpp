@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -52,7 +53,7 @@ Entries WithEnteredRecord(const QByteArray &name = kPlayerNameCp1251)
 void AddEndSignalRows(const char *column)
 {
     QTest::addColumn<int>(column);
-    for (const int signalNumber : {SIGTERM, SIGHUP, SIGINT})
+    for (const int signalNumber : {SIGTERM, SIGHUP, SIGINT, SIGQUIT})
         QTest::addRow("SIG%s", sigabbrev_np(signalNumber)) << signalNumber;
 }
 
@@ -84,6 +85,7 @@ private slots:
     void dialogsBelongToTheWindowsThatOpenThem();
     void aSecondCloseThatFailsAlikeEndsTheProgram();
     void twoCopiesEndingAtOnceLeaveOneWholeTable();
+    void aLowDescriptorLimitStillLetsAGameBePlayed();
     void twoCopiesKeepBothRecords_data();
     void twoCopiesKeepBothRecords();
 
@@ -429,6 +431,30 @@ void X11RecordsSafetyTest::twoCopiesEndingAtOnceLeaveOneWholeTable()
         QVERIFY2(display_.WaitUntilGone(kTitle),
                  qPrintable(QStringLiteral("round %1: a window stays").arg(round)));
     }
+}
+
+// Started with a soft limit of 12 open descriptors, the program raises it: a game
+// starts, its record enters, and the table is saved.
+void X11RecordsSafetyTest::aLowDescriptorLimitStillLetsAGameBePlayed()
+{
+    const QString program = binary_;
+    const auto restore = qScopeGuard([&] { binary_ = program; });
+    binary_ = scratch_.filePath(QStringLiteral("low-descriptor-limit"));
+    QFile wrapper(binary_);
+    QVERIFY(wrapper.open(QIODevice::WriteOnly));
+    wrapper.write("#!/bin/sh\nulimit -S -n 12 || exit 97\nexec '" + QFile::encodeName(program)
+                  + "' \"$@\"\n");
+    wrapper.close();
+    QVERIFY(wrapper.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+    const QString notEntered = StartAndEnterRecord();
+    QVERIFY2(notEntered.isEmpty(), qPrintable(notEntered));
+    const QList<Window> main = display_.WaitForWindows(kTitle, kMainClient, 1);
+    QVERIFY(main.size() == 1);
+    QVERIFY(display_.Focus(main.first()));
+    QVERIFY(display_.Keys(main.first(), QStringLiteral("alt+F4")));
+    QVERIFY2(EndedWith(*program_, 0), "the program did not end well");
+    QCOMPARE(RecordsFile(), FileOfEntries(WithEnteredRecord()));
 }
 
 void X11RecordsSafetyTest::twoCopiesKeepBothRecords_data()
