@@ -85,6 +85,7 @@ private slots:
     void dialogsBelongToTheWindowsThatOpenThem();
     void aSecondCloseThatFailsAlikeEndsTheProgram();
     void twoCopiesEndingAtOnceLeaveOneWholeTable();
+    void aLaunchFailureIsShownInTheErrorBox();
     void aLowDescriptorLimitStillLetsAGameBePlayed();
     void twoCopiesKeepBothRecords_data();
     void twoCopiesKeepBothRecords();
@@ -101,6 +102,7 @@ private:
     QString StartAndEnterRecord();
     QString StartAndOpenPrompt(Window &board, Window &prompt);
     std::optional<Window> WaitForErrorBox() const;
+    QString WrapProgram(const char *name, const QByteArray &prelude) const;
 
     QString binary_;
     QTemporaryDir scratch_;
@@ -217,6 +219,22 @@ std::optional<Window> X11RecordsSafetyTest::WaitForErrorBox() const
         return box.has_value();
     });
     return box;
+}
+
+// A script that runs the shell commands of prelude, then the program; its path, or
+// nothing when it cannot be written.
+QString X11RecordsSafetyTest::WrapProgram(const char *name, const QByteArray &prelude) const
+{
+    const QString path = scratch_.filePath(QString::fromLatin1(name));
+    QFile wrapper(path);
+    const QByteArray script =
+            "#!/bin/sh\n" + prelude + "\nexec '" + QFile::encodeName(binary_) + "' \"$@\"\n";
+    if (!wrapper.open(QIODevice::WriteOnly) || wrapper.write(script) != script.size())
+        return QString();
+    wrapper.close();
+    return wrapper.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)
+            ? path
+            : QString();
 }
 
 void X11RecordsSafetyTest::initTestCase()
@@ -433,19 +451,32 @@ void X11RecordsSafetyTest::twoCopiesEndingAtOnceLeaveOneWholeTable()
     }
 }
 
+// A failure of the kugelix command to ready the table's folder is shown in the
+// error box of the program, which then ends with status 1, having touched nothing.
+void X11RecordsSafetyTest::aLaunchFailureIsShownInTheErrorBox()
+{
+    const QString program = binary_;
+    const auto restore = qScopeGuard([&] { binary_ = program; });
+    binary_ = WrapProgram("launch-failure",
+                          "export KUGELIX_LAUNCH_FAILURE='The folder cannot be written.'");
+    QVERIFY(!binary_.isEmpty());
+
+    program_ = StartProgram();
+    const std::optional<Window> box = WaitForErrorBox();
+    QVERIFY2(box, "no error box");
+    QVERIFY(display_.Keys(*box, QStringLiteral("Return")));
+    QVERIFY2(EndedWith(*program_, 1), "the program did not end with status 1");
+    QCOMPARE(FilesInFolder(), QStringList());
+}
+
 // Started with a soft limit of 12 open descriptors, the program raises it: a game
 // starts, its record enters, and the table is saved.
 void X11RecordsSafetyTest::aLowDescriptorLimitStillLetsAGameBePlayed()
 {
     const QString program = binary_;
     const auto restore = qScopeGuard([&] { binary_ = program; });
-    binary_ = scratch_.filePath(QStringLiteral("low-descriptor-limit"));
-    QFile wrapper(binary_);
-    QVERIFY(wrapper.open(QIODevice::WriteOnly));
-    wrapper.write("#!/bin/sh\nulimit -S -n 12 || exit 97\nexec '" + QFile::encodeName(program)
-                  + "' \"$@\"\n");
-    wrapper.close();
-    QVERIFY(wrapper.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    binary_ = WrapProgram("low-descriptor-limit", "ulimit -S -n 12 || exit 97");
+    QVERIFY(!binary_.isEmpty());
 
     const QString notEntered = StartAndEnterRecord();
     QVERIFY2(notEntered.isEmpty(), qPrintable(notEntered));
