@@ -19,7 +19,7 @@ public:
     // of open descriptors to what the program needs, as far as the system allows.
     static void PrepareProcess();
 
-    // save writes the table and throws when it fails.
+    // save writes the table as the windows show it, and throws when it fails.
     explicit EndGuard(std::function<void()> save);
     EndGuard(const EndGuard &) = delete;
     EndGuard &operator=(const EndGuard &) = delete;
@@ -28,6 +28,9 @@ public:
 private:
     // Runs save and tells whether it succeeded: false when it threw.
     static bool TrySave(const std::function<void()> &save);
+    // Enters the answer of an open name prompt first, as its OK would, so that the
+    // result and the name typed count; then TrySave.
+    static bool AnswerPromptAndSave(const std::function<void()> &save);
 
     struct Watch;
     std::unique_ptr<Watch> watch_;

@@ -136,7 +136,7 @@ void EndGuard::Watch::EndOnSignal()
     if (::read(signals_, &info, sizeof info) != sizeof info)
         return;
     notifier_->setEnabled(false);
-    toolkit::Application::Terminate(TrySave(save_) ? EXIT_SUCCESS : EXIT_FAILURE);
+    toolkit::Application::Terminate(AnswerPromptAndSave(save_) ? EXIT_SUCCESS : EXIT_FAILURE);
 }
 
 // Runs at every exit; only one while the guard lives, the toolkit's after a lost
@@ -145,6 +145,6 @@ void EndGuard::Watch::SaveAtExit(int, void *exitSave)
 {
     auto *pending = static_cast<ExitSave *>(exitSave);
     if (pending->save)
-        TrySave(pending->save);
+        AnswerPromptAndSave(pending->save);
     delete pending;
 }

@@ -3,6 +3,7 @@
 
 #include "app/end_guard_windows.h"
 #include "toolkit/form.h"
+#include "toolkit/input_query.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
@@ -14,8 +15,8 @@
 #include <optional>
 
 // A logoff or a shutdown first asks every top-level window whether the session may
-// end (WM_QUERYENDSESSION): the table is saved at the first question, and the
-// answer is yes. The program ends when the end is confirmed (WM_ENDSESSION), and
+// end (WM_QUERYENDSESSION): the table is saved as it stands at the first question,
+// and the answer is yes. The program ends when the end is confirmed (WM_ENDSESSION), and
 // goes on when another program has cancelled it. Both messages are taken in Qt's
 // native event filter, before Qt's own handling, which would close every shown
 // window at the confirmed end (asking for the player's name on an open board) and
@@ -126,7 +127,7 @@ EndGuard::Watch::~Watch()
 
 void EndGuard::Watch::End()
 {
-    toolkit::Application::Terminate(EndStatus(TrySave(save)));
+    toolkit::Application::Terminate(EndStatus(AnswerPromptAndSave(save)));
 }
 
 bool EndGuard::Watch::nativeEventFilter(const QByteArray &, void *message, qintptr *result)
@@ -152,14 +153,20 @@ LRESULT EndGuard::Watch::SessionMayEnd()
     return TRUE;
 }
 
-// Every top-level window hears of the end; the first message ends the program.
+// Every top-level window hears of the end; the first message ends the program. The
+// question saved the table as it stood: an open name prompt is answered only now,
+// when the end is sure, and the table saved again with its result. A cancelled end
+// leaves the prompt open, as the player left it.
 void EndGuard::Watch::SessionEnds(bool confirmed)
 {
     if (!confirmed) {
         sessionEndStatus.reset();
         return;
     }
-    SessionMayEnd();
+    if (toolkit::AnswerOpenQuery())
+        sessionEndStatus = EndStatus(TrySave(save));
+    else
+        SessionMayEnd();
     toolkit::Application::Terminate(*sessionEndStatus);
 }
 

@@ -5,7 +5,6 @@
 #include "board/pictures.h"
 #include "toolkit/error.h"
 #include "toolkit/form.h"
-#include "toolkit/input_query.h"
 #include "toolkit/picture.h"
 
 #include <cstdlib>
@@ -33,7 +32,6 @@ int main(int argc, char *argv[])
     // table, with the answer of a name prompt still open entered first.
     TForm1 *tableWindow = nullptr;
     const EndGuard endGuard([&tableWindow] {
-        toolkit::AnswerOpenQuery();
         if (tableWindow)
             tableWindow->FormClose();
     });

@@ -11,6 +11,7 @@
 #include "app/end_guard_windows.h"
 #include "toolkit/error.h"
 #include "toolkit/form.h"
+#include "toolkit/input_query.h"
 
 #include <QThread>
 #include <QTimer>
@@ -92,6 +93,44 @@ private Q_SLOTS:
         QCOMPARE(savesWhenAsked, 1);
         QCOMPARE(saves.count, 1);
         QTEST(status, "status");
+    }
+
+    // A name prompt open at a logoff that another program cancels stays open, its
+    // result not yet entered; at the next logoff, which goes through, the name in
+    // its field is entered and the table saved with it.
+    void aCancelledSessionEndLeavesThePromptOpen()
+    {
+        Saves saves(false);
+        const EndGuard guard([&] { saves(); });
+        QWidget owner;
+        owner.show();
+        const HWND handle = HWND(owner.winId());
+        QByteArrayList answers;
+        int savesAfterCancel = -1;
+        int answersAfterCancel = -1;
+        bool promptOpenAfterCancel = false;
+        QTimer::singleShot(0, [&] {
+            QTimer::singleShot(0, [&] {
+                ::SendMessageW(handle, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
+                ::SendMessageW(handle, WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF);
+                savesAfterCancel = saves.count;
+                answersAfterCancel = int(answers.size());
+                promptOpenAfterCancel = QApplication::activeModalWidget() != nullptr;
+                ::SendMessageW(handle, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
+                ::SendMessageW(handle, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+            });
+            toolkit::InputQuery(&owner, QStringLiteral("Player"), QStringLiteral("Name"), "Eve",
+                                [&](const QByteArray &answer) { answers << answer; });
+        });
+
+        const int status = QCoreApplication::exec();
+
+        QCOMPARE(savesAfterCancel, 1);
+        QCOMPARE(answersAfterCancel, 0);
+        QVERIFY(promptOpenAfterCancel);
+        QCOMPARE(answers, QByteArrayList {"Eve"});
+        QCOMPARE(saves.count, 3);
+        QCOMPARE(status, 0);
     }
 
     void aPostedCloseSavesThenEnds_data()

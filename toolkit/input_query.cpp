@@ -158,14 +158,15 @@ void InputQuery(QWidget *owner, const QString &caption, const QString &prompt,
         answer(accepted ? ToCp1251(field->text()) : defaultText);
 }
 
-void AnswerOpenQuery()
+bool AnswerOpenQuery()
 {
     const std::function<void()> answer = Application::SwapOpenQuery({});
     if (!answer)
-        return;
+        return false;
     try {
         answer();
     } catch (const std::exception &) { }
+    return true;
 }
 
 } // namespace toolkit
