@@ -101,7 +101,6 @@ private:
     QString EnterRecord(const Window &main, const QString &name = QString());
     QString StartAndEnterRecord();
     QString StartAndOpenPrompt(Window &board, Window &prompt);
-    std::optional<Window> WaitForErrorBox() const;
     QString WrapProgram(const char *name, const QByteArray &prelude) const;
 
     QString binary_;
@@ -206,19 +205,6 @@ QString X11RecordsSafetyTest::StartAndOpenPrompt(Window &board, Window &prompt)
     Window main;
     const QString notStarted = StartOnTable(kHandMadeEntries, main);
     return notStarted.isEmpty() ? OpenPrompt(main, board, prompt) : notStarted;
-}
-
-std::optional<Window> X11RecordsSafetyTest::WaitForErrorBox() const
-{
-    std::optional<Window> box;
-    PollUntil([&] {
-        for (const Window &window : display_.VisibleWindows(kTitle)) {
-            if (window.dialog)
-                box = window;
-        }
-        return box.has_value();
-    });
-    return box;
 }
 
 // A script that runs the shell commands of prelude, then the program; its path, or
@@ -396,7 +382,7 @@ void X11RecordsSafetyTest::dialogsBelongToTheWindowsThatOpenThem()
     const QList<Window> boards = display_.WaitForWindows(kTitle, kBoardClient, 1);
     QVERIFY2(!boards.isEmpty(), "no board window");
     QVERIFY(display_.Keys(boards.first(), QStringLiteral("alt+F4")));
-    const std::optional<Window> box = WaitForErrorBox();
+    const std::optional<Window> box = display_.WaitForDialog(kTitle);
     QVERIFY(box);
     QCOMPARE(display_.TransientFor(*box), boards.first().id);
 }
@@ -416,7 +402,7 @@ void X11RecordsSafetyTest::aSecondCloseThatFailsAlikeEndsTheProgram()
     for (int close = 1; close <= 2; ++close) {
         QVERIFY(display_.Focus(main));
         QVERIFY(display_.Keys(main, QStringLiteral("alt+F4")));
-        const std::optional<Window> box = WaitForErrorBox();
+        const std::optional<Window> box = display_.WaitForDialog(kTitle);
         QVERIFY2(box, qPrintable(QStringLiteral("close %1: no error box").arg(close)));
         QCOMPARE(display_.TransientFor(*box), main.id);
         QVERIFY(display_.Keys(*box, QStringLiteral("Return")));
@@ -462,7 +448,7 @@ void X11RecordsSafetyTest::aLaunchFailureIsShownInTheErrorBox()
     QVERIFY(!binary_.isEmpty());
 
     program_ = StartProgram();
-    const std::optional<Window> box = WaitForErrorBox();
+    const std::optional<Window> box = display_.WaitForDialog(kTitle);
     QVERIFY2(box, "no error box");
     QVERIFY(display_.Keys(*box, QStringLiteral("Return")));
     QVERIFY2(EndedWith(*program_, 1), "the program did not end with status 1");
