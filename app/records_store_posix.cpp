@@ -94,16 +94,15 @@ void KeepAsBackup(const char *path)
 constexpr int kLockAttempts = 300;
 constexpr std::chrono::milliseconds kLockRetry(10);
 
-bool LockWithin(int fd)
+// Takes the lock, unless the file system refuses it or its holder keeps it past
+// the wait: either way the save goes on.
+void LockFolderWithin(int fd)
 {
     for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            return true;
-        if (errno != EWOULDBLOCK && errno != EINTR)
-            return false;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 || (errno != EWOULDBLOCK && errno != EINTR))
+            return;
         std::this_thread::sleep_for(kLockRetry);
     }
-    return false;
 }
 
 } // namespace
@@ -165,6 +164,6 @@ void ExcludingOtherSaves(const QString &path, const std::function<void()> &save)
     const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
     const Descriptor lock(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (lock.Get() >= 0)
-        LockWithin(lock.Get());
+        LockFolderWithin(lock.Get());
     save();
 }
