@@ -3,10 +3,13 @@
 
 #include "app/records_format.h"
 #include "board/Unit2.h"
+#include "toolkit/application.h"
 #include "toolkit/error.h"
 #include "toolkit/push_button.h"
 #include "toolkit/screen_reader_table.h"
 #include "toolkit/text.h"
+
+#include <cstdlib>
 
 namespace {
 
@@ -51,7 +54,7 @@ TForm1::TForm1(GameState &game)
     setAccessibleName(QString::fromUtf8("Kugelix: уровни и рекорды"));
     CreateButtons();
     CreateRecordsTable();
-    OnClose = [this] { FormClose(); };
+    OnClose = [this] { CloseUnlessSaveFails(); };
     toolkit::Dispatch(this, [this] { FormCreate(); });
 }
 
@@ -126,7 +129,27 @@ void TForm1::FormCreate()
     game_.PlayerName = toolkit::ToCp1251(QString::fromUtf8("Игрок"));
 }
 
+// The table saved is shown: it holds the records another copy saved meanwhile too.
 void TForm1::FormClose()
 {
-    store_.Save(ReadRecordLabels(records_));
+    ShowInRecordLabels(records_, store_.Save(ReadRecordLabels(records_)));
+}
+
+// A failed save keeps the window open, so that the player may mend the cause and
+// close again. A close right after that fails the same way was not mended: it shows
+// the box and ends the program with status 1, so that no folder or table the
+// player cannot write keeps the program from ending.
+void TForm1::CloseUnlessSaveFails()
+{
+    try {
+        FormClose();
+        lastSaveFailure_.reset();
+    } catch (const toolkit::Error &error) {
+        const bool again = lastSaveFailure_ == error.Message();
+        lastSaveFailure_ = error.Message();
+        if (!again)
+            throw;
+        toolkit::ShowErrorBox(error.Message(), this);
+        toolkit::Application::Terminate(EXIT_FAILURE);
+    }
 }

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class TForm2;
 
@@ -50,9 +51,11 @@ private:
     void CreateRecordsTable();
     void CreateRanksForScreenReaders();
     void StartLevel(int level);
+    void CloseUnlessSaveFails();
 
     GameState &game_;
     RecordLabels records_;
     std::function<TForm2 &()> boardWindow_;
     RecordsStore store_;
+    std::optional<QString> lastSaveFailure_;
 };

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/end_guard.h"
 
+#include "toolkit/input_query.h"
+
 #include <exception>
 
 bool EndGuard::TrySave(const std::function<void()> &save)
@@ -11,4 +13,10 @@ bool EndGuard::TrySave(const std::function<void()> &save)
     } catch (const std::exception &) {
         return false;
     }
+}
+
+bool EndGuard::AnswerPromptAndSave(const std::function<void()> &save)
+{
+    toolkit::AnswerOpenQuery();
+    return TrySave(save);
 }

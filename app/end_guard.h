@@ -5,7 +5,7 @@
 #include <memory>
 
 // Ends of the program other than the closing of its main window: a kill, a logout,
-// Ctrl-C in a terminal. They end it as that closing does: the table saved, then the
+// Ctrl-C or Ctrl-\ in a terminal. They end it as that closing does: the table saved, then the
 // end, taken from the event loop and never inside a signal handler; when the save
 // fails it still ends, with status 1. An exit the toolkit forces (after a lost
 // display connection) still saves the table as well as it can. Each platform
@@ -15,10 +15,11 @@ class EndGuard
 {
 public:
     // Readies the process for the guard and for saves: call it first in main,
-    // before the application object starts any thread.
+    // before the application object starts any thread. It also raises a low limit
+    // of open descriptors to what the program needs, as far as the system allows.
     static void PrepareProcess();
 
-    // save writes the table and throws when it fails.
+    // save writes the table as the windows show it, and throws when it fails.
     explicit EndGuard(std::function<void()> save);
     EndGuard(const EndGuard &) = delete;
     EndGuard &operator=(const EndGuard &) = delete;
@@ -27,6 +28,9 @@ public:
 private:
     // Runs save and tells whether it succeeded: false when it threw.
     static bool TrySave(const std::function<void()> &save);
+    // Enters the answer of an open name prompt first, as its OK would, so that the
+    // result and the name typed count; then TrySave.
+    static bool AnswerPromptAndSave(const std::function<void()> &save);
 
     struct Watch;
     std::unique_ptr<Watch> watch_;

@@ -1,31 +1,32 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/end_guard.h"
 
-#include "app/end_guard_windows.h"
-#include "toolkit/form.h"
+#include "toolkit/application.h"
+#include "toolkit/input_query.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 
 #include <cstdlib>
-#include <future>
 #include <memory>
-#include <mutex>
 #include <optional>
 
+#include <windows.h>
+
 // A logoff or a shutdown first asks every top-level window whether the session may
-// end (WM_QUERYENDSESSION): the table is saved at the first question, and the
-// answer is yes. The program ends when the end is confirmed (WM_ENDSESSION), and
+// end (WM_QUERYENDSESSION): the table is saved as it stands at the first question,
+// and the answer is yes. The program ends when the end is confirmed (WM_ENDSESSION), and
 // goes on when another program has cancelled it. Both messages are taken in Qt's
 // native event filter, before Qt's own handling, which would close every shown
 // window at the confirmed end (asking for the player's name on an open board) and
 // end with status 0 whatever the save did.
 //
-// A console's events reach the handler of SetConsoleCtrlHandler. A WM_CLOSE posted
-// from outside (taskkill without /F posts one to every top-level window) ends the
-// program as closing the main window does, without the name prompt that the board
-// window's close would bring up; the player's own close comes from the window's
-// system command, which sends WM_CLOSE rather than posting it.
+// A game started from a console does not take that console: its Ctrl+C and its
+// closing end the console's programs, not a program with windows, and Qt's
+// warnings would reach it in the wrong code page. A WM_CLOSE posted from outside (taskkill without
+// /F posts one to every top-level window) ends the program as closing the main window does, without
+// the name prompt that the board window's close would bring up; the player's own close comes from
+// the window's system command, which sends WM_CLOSE rather than posting it.
 
 namespace {
 
@@ -34,12 +35,10 @@ int EndStatus(bool saved)
     return saved ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
-// The console handler and the message hook take no context, so the guard they end
-// the program through is kept here, for the whole process. The lock keeps the guard
-// from going while the console handler hands it the end.
+// The message hook takes no context, so the guard it ends the program through is
+// kept here, for the whole process; the hook runs on the GUI thread, as the guard.
 struct EndTarget
 {
-    std::mutex mutex;
     QObject *receiver = nullptr;
     std::function<void()> end;
 };
@@ -48,11 +47,6 @@ EndTarget &TheEndTarget()
 {
     static EndTarget target;
     return target;
-}
-
-bool IsConsoleEnd(DWORD event)
-{
-    return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT || event == CTRL_CLOSE_EVENT;
 }
 
 // Sees only the messages taken from the GUI thread's queue, the posted ones. A
@@ -87,12 +81,9 @@ struct EndGuard::Watch : QObject, QAbstractNativeEventFilter
     HHOOK postedCloseHook = nullptr;
 };
 
-// A program started from a console takes that console's events; one started
-// otherwise has none to attach to.
-void EndGuard::PrepareProcess()
-{
-    ::AttachConsole(ATTACH_PARENT_PROCESS);
-}
+// The program keeps to its windows: it attaches to no console (see above), and has
+// nothing else to ready.
+void EndGuard::PrepareProcess() { }
 
 EndGuard::EndGuard(std::function<void()> save)
     : watch_(std::make_unique<Watch>(std::move(save)))
@@ -105,10 +96,8 @@ EndGuard::Watch::Watch(std::function<void()> saveTable)
 {
     QCoreApplication::instance()->installNativeEventFilter(this);
     EndTarget &target = TheEndTarget();
-    const std::lock_guard lock(target.mutex);
     target.receiver = this;
     target.end = [this] { End(); };
-    ::SetConsoleCtrlHandler(&EndOnConsoleEvent, TRUE);
     postedCloseHook =
             ::SetWindowsHookExW(WH_GETMESSAGE, &EndOnPostedClose, nullptr, ::GetCurrentThreadId());
 }
@@ -116,17 +105,15 @@ EndGuard::Watch::Watch(std::function<void()> saveTable)
 EndGuard::Watch::~Watch()
 {
     EndTarget &target = TheEndTarget();
-    const std::lock_guard lock(target.mutex);
     if (postedCloseHook)
         ::UnhookWindowsHookEx(postedCloseHook);
-    ::SetConsoleCtrlHandler(&EndOnConsoleEvent, FALSE);
     target.receiver = nullptr;
     target.end = nullptr;
 }
 
 void EndGuard::Watch::End()
 {
-    toolkit::Application::Terminate(EndStatus(TrySave(save)));
+    toolkit::Application::Terminate(EndStatus(AnswerPromptAndSave(save)));
 }
 
 bool EndGuard::Watch::nativeEventFilter(const QByteArray &, void *message, qintptr *result)
@@ -152,39 +139,19 @@ LRESULT EndGuard::Watch::SessionMayEnd()
     return TRUE;
 }
 
-// Every top-level window hears of the end; the first message ends the program.
+// Every top-level window hears of the end; the first message ends the program. The
+// question saved the table as it stood: an open name prompt is answered only now,
+// when the end is sure, and the table saved again with its result. A cancelled end
+// leaves the prompt open, as the player left it.
 void EndGuard::Watch::SessionEnds(bool confirmed)
 {
     if (!confirmed) {
         sessionEndStatus.reset();
         return;
     }
-    SessionMayEnd();
+    if (toolkit::AnswerOpenQuery())
+        sessionEndStatus = EndStatus(TrySave(save));
+    else
+        SessionMayEnd();
     toolkit::Application::Terminate(*sessionEndStatus);
-}
-
-// The end is queued to the GUI thread with the guard as its receiver: should the
-// guard go first, the queued call goes with it and the wait ends at once.
-BOOL WINAPI EndOnConsoleEvent(DWORD event)
-{
-    if (!IsConsoleEnd(event))
-        return FALSE;
-    std::future<void> ended;
-    {
-        EndTarget &target = TheEndTarget();
-        const std::lock_guard lock(target.mutex);
-        if (!target.receiver)
-            return FALSE;
-        auto done = std::make_shared<std::promise<void>>();
-        ended = done->get_future();
-        QMetaObject::invokeMethod(
-                target.receiver,
-                [end = target.end, done] {
-                    end();
-                    done->set_value();
-                },
-                Qt::QueuedConnection);
-    }
-    ended.wait();
-    return TRUE;
 }

@@ -82,3 +82,33 @@ void WriteAll(HANDLE file, const QByteArray &bytes)
         left -= count;
     }
 }
+
+namespace {
+
+constexpr DWORD kHeldFileRetryMs = 10;
+
+bool IsFolder(const std::wstring &path)
+{
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool MayBeHeld(DWORD error, const std::wstring &path)
+{
+    return error == ERROR_SHARING_VIOLATION || (error == ERROR_ACCESS_DENIED && !IsFolder(path));
+}
+
+} // namespace
+
+DWORD RetryWhileHeld(const std::wstring &path, const std::function<bool()> &attempt)
+{
+    const ULONGLONG deadline = ::GetTickCount64() + kHeldFileWaitMs;
+    for (;;) {
+        if (attempt())
+            return 0;
+        const DWORD error = ::GetLastError();
+        if (!MayBeHeld(error, path) || ::GetTickCount64() >= deadline)
+            return error;
+        ::Sleep(kHeldFileRetryMs);
+    }
+}

@@ -7,6 +7,8 @@
 #include <QByteArray>
 
 #include <cstddef>
+#include <functional>
+#include <string>
 
 #include <windows.h>
 
@@ -21,6 +23,16 @@ IoFailure IoFailureOf(DWORD error);
 toolkit::Error SystemError(DWORD error);
 [[noreturn]] void ThrowSystemError(DWORD error);
 [[noreturn]] void ThrowLastError();
+
+// How long a step waits for another program (an antivirus, a backup or a sync
+// tool) to let go of a file it holds, in all.
+constexpr DWORD kHeldFileWaitMs = 3000;
+
+// Runs attempt (which returns whether it succeeded, leaving GetLastError's value
+// when not) again while it fails as a file another handle holds fails (a sharing
+// violation, or access denied unless path is a folder), for kHeldFileWaitMs in
+// all. Returns 0, or the error of the last attempt.
+DWORD RetryWhileHeld(const std::wstring &path, const std::function<bool()> &attempt);
 
 // Owns one open file handle and closes it when it goes out of scope. Close() is the
 // checked close of the normal path; the destructor only releases what an error left

@@ -4,7 +4,7 @@
 #include "board/Unit2.h"
 #include "board/pictures.h"
 #include "toolkit/application.h"
-#include "toolkit/input_query.h"
+#include "toolkit/error.h"
 #include "toolkit/picture.h"
 
 #include <cstdlib>
@@ -18,6 +18,13 @@ int main(int argc, char *argv[])
     // The Wayland app id: the desktop entry's name, so a task bar finds its entry and icon.
     application.setDesktopFileName(QStringLiteral("io.github.kugelix.Kugelix"));
     application.setWindowIcon(toolkit::PngIcon(QStringLiteral(":/assets/icon48.png")));
+    // The kugelix command could not ready the records table's folder: the player,
+    // who may have started it from a menu, is told why, and nothing is played.
+    const QString launchFailure = qEnvironmentVariable("KUGELIX_LAUNCH_FAILURE");
+    if (!launchFailure.isEmpty()) {
+        toolkit::ShowErrorBox(launchFailure);
+        return EXIT_FAILURE;
+    }
     // Made above both windows: the records load sets PlayerName before the board window exists.
     GameState game;
     // Made before the main window, whose creation may show the error box: a signal
@@ -25,7 +32,6 @@ int main(int argc, char *argv[])
     // table, with the answer of a name prompt still open entered first.
     TForm1 *tableWindow = nullptr;
     const EndGuard endGuard([&tableWindow] {
-        toolkit::AnswerOpenQuery();
         if (tableWindow)
             tableWindow->FormClose();
     });

@@ -8,10 +8,6 @@
 namespace {
 
 constexpr int kNameAttempts = 100;
-// Windows replaces no file that is open. Another copy's load or save holds the old
-// table for a moment only, so the move is tried again for about half a second.
-constexpr int kReplaceAttempts = 100;
-constexpr DWORD kReplaceRetryMs = 5;
 
 // ASCII text as the Windows API's wide text.
 std::wstring Widened(std::string_view ascii)
@@ -34,12 +30,6 @@ std::wstring FolderOf(const std::wstring &path)
 std::wstring BaseName(const std::wstring &path)
 {
     return path.substr(FolderOf(path).size());
-}
-
-// How the move fails while another process holds the old table open.
-bool IsMomentaryHold(DWORD error)
-{
-    return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
 }
 
 // Asked for unshared, a file opens only while no other handle to it is open: a save
@@ -95,18 +85,17 @@ void NewFile::WriteAndFlush(const QByteArray &bytes)
 
 // The file is moved while its handle is open, so that no other save can take it in
 // between; once it is in place the handle is let go at once, as it now holds the
-// table open.
+// table open. Windows replaces no file that another handle holds: another copy's
+// load or save, or another program, is waited for.
 void NewFile::Replace()
 {
-    for (int attempt = 1;; ++attempt) {
-        if (::MoveFileExW(name_.c_str(), target_.c_str(),
-                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            break;
-        const DWORD error = ::GetLastError();
-        if (!IsMomentaryHold(error) || attempt == kReplaceAttempts)
-            ThrowSystemError(error);
-        ::Sleep(kReplaceRetryMs);
-    }
+    const DWORD failure = RetryWhileHeld(target_, [this] {
+        return ::MoveFileExW(name_.c_str(), target_.c_str(),
+                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+                != FALSE;
+    });
+    if (failure != 0)
+        ThrowSystemError(failure);
     placed_ = true;
     file_.Close();
 }

@@ -27,10 +27,16 @@ public:
 
     // Replaces the file with the table, or throws toolkit::Error and leaves the old
     // file whole. The new file takes the old one's place only once it is complete
-    // and on the disk.
-    void Save(const RecordsTable &table);
+    // and on the disk. When another copy of the program (or a hand) has changed the
+    // file since this store last read or wrote it, the results entered into table
+    // since then are entered into the file's table instead, by the same rank rule,
+    // so that neither copy's records are lost. Returns the table written.
+    RecordsTable Save(const RecordsTable &table);
 
 private:
+    std::optional<RecordsTable> TableOnDisk() const;
+
     QString path_;
+    RecordsTable lastKnown_; // the file's table as last read or written
     bool keepUnread_ = false;
 };

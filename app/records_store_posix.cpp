@@ -6,12 +6,16 @@
 #include "app/records_format.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
+#include <chrono>
 #include <optional>
+#include <thread>
 #include <tuple>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -86,6 +90,21 @@ void KeepAsBackup(const char *path)
         ThrowIoError(errno);
 }
 
+// How long a save waits for another copy's save to let go of the folder.
+constexpr int kLockAttempts = 300;
+constexpr std::chrono::milliseconds kLockRetry(10);
+
+// Takes the lock, unless the file system refuses it or its holder keeps it past
+// the wait: either way the save goes on.
+void LockFolderWithin(int fd)
+{
+    for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 || (errno != EWOULDBLOCK && errno != EINTR))
+            return;
+        std::this_thread::sleep_for(kLockRetry);
+    }
+}
+
 } // namespace
 
 // Opened without blocking, so that a FIFO or a device is turned away by its type
@@ -136,4 +155,15 @@ bool PathMayBeTaken(const QString &path)
 void SaveRecordsFile(const QString &path, const RecordsTable &table, OldFile oldFile)
 {
     SaveRecordsFile(QFile::encodeName(path).constData(), table, oldFile);
+}
+
+// The lock is on the folder itself, which every copy can open and nothing else
+// locks; it goes with the descriptor, also when its holder is killed.
+void ExcludingOtherSaves(const QString &path, const std::function<void()> &save)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const Descriptor lock(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (lock.Get() >= 0)
+        LockFolderWithin(lock.Get());
+    save();
 }

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // The steps RecordsStore runs, with the path as the program names it. Each platform
 // implements them in records_store_<platform>.cpp, where the path takes its system's
 // form and the steps of records_store_<platform>.h do the work; those say how each
@@ -25,3 +27,9 @@ bool PathMayBeTaken(const QString &path);
 // Replaces path with the table, or throws toolkit::Error and leaves the old file
 // whole.
 void SaveRecordsFile(const QString &path, const RecordsTable &table, OldFile oldFile);
+
+// Runs save while no other copy of the program runs its own for the same path, so
+// that a save's read of the file and its replacing it are one step for the others.
+// A copy that does not let go within a few seconds, or a lock the system refuses,
+// leaves save to run all the same.
+void ExcludingOtherSaves(const QString &path, const std::function<void()> &save);

@@ -5,6 +5,10 @@
 #include "app/new_file_windows.h"
 #include "app/records_format.h"
 
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+
 namespace {
 
 constexpr wchar_t kBackupSuffix[] = L".bak";
@@ -45,15 +49,54 @@ void KeepAsBackup(const std::wstring &path)
         ThrowSystemError(error);
 }
 
+// The front's path as the Windows API's wide text, absolute and with the prefix that
+// lifts the 260-character limit: the save's own file has a name 21 characters
+// longer than the table's, and must work wherever the table loads.
+std::wstring LongPath(const QString &path)
+{
+    const QString absolute = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    if (absolute.startsWith(QLatin1String("\\\\")))
+        return (QLatin1String("\\\\?\\UNC\\") + absolute.mid(2)).toStdWString();
+    return (QLatin1String("\\\\?\\") + absolute).toStdWString();
+}
+
+// How long a save waits for another copy's save to let go.
+constexpr DWORD kExclusionWaitMs = 3000;
+
+// One name for every spelling of the path within the session.
+std::wstring ExclusionName(const QString &path)
+{
+    const QByteArray key = QFileInfo(path).absoluteFilePath().toLower().toUtf8();
+    return L"Local\\kugelix-records-"
+            + QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex())
+                      .toStdWString();
+}
+
+// Lets go of a held mutex when the save ends, thrown or not.
+struct MutexHold
+{
+    HANDLE mutex = nullptr;
+    ~MutexHold()
+    {
+        if (mutex)
+            ::ReleaseMutex(mutex);
+    }
+};
+
 } // namespace
 
-// Other programs may read the file meanwhile, but not write it.
+// Other programs may read the file meanwhile, but not write it; one that holds it
+// for a moment is waited for.
 void LoadRecordsFile(const std::wstring &path, RecordsTable &table)
 {
-    Handle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.IsOpen())
-        ThrowLastError();
+    Handle file;
+    const DWORD failure = RetryWhileHeld(path, [&] {
+        file = Handle(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        return file.IsOpen();
+    });
+    if (failure != 0)
+        ThrowSystemError(failure);
     RequireDiskFile(file.Get());
     ReadRecordsFile(
             [&file](char *buffer, std::size_t size) { return ReadSome(file.Get(), buffer, size); },
@@ -81,18 +124,33 @@ void SaveRecordsFile(const std::wstring &path, const RecordsTable &table, OldFil
     file.Replace();
 }
 
-// The front's paths as the wide text of the Windows API.
 void LoadRecordsFile(const QString &path, RecordsTable &table)
 {
-    LoadRecordsFile(path.toStdWString(), table);
+    LoadRecordsFile(LongPath(path), table);
 }
 
 bool PathMayBeTaken(const QString &path)
 {
-    return PathMayBeTaken(path.toStdWString());
+    return PathMayBeTaken(LongPath(path));
 }
 
 void SaveRecordsFile(const QString &path, const RecordsTable &table, OldFile oldFile)
 {
-    SaveRecordsFile(path.toStdWString(), table, oldFile);
+    SaveRecordsFile(LongPath(path), table, oldFile);
+}
+
+// A mutex named for the path: a killed holder's mutex comes back abandoned, which
+// counts as taken.
+void ExcludingOtherSaves(const QString &path, const std::function<void()> &save)
+{
+    const HANDLE created = ::CreateMutexW(nullptr, FALSE, ExclusionName(path).c_str());
+    if (!created) {
+        save();
+        return;
+    }
+    const Handle mutex(created);
+    const DWORD waited = ::WaitForSingleObject(mutex.Get(), kExclusionWaitMs);
+    const MutexHold hold {waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED ? mutex.Get()
+                                                                              : nullptr};
+    save();
 }

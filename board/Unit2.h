@@ -19,6 +19,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 struct Run;
 
@@ -74,7 +75,7 @@ public:
 
     void ShowCountdownDot(std::uint8_t k, bool visible);
     void ShowSecondsLeft(int seconds);
-    std::int64_t RecordScore(std::uint8_t index) const;
+    std::optional<std::int64_t> RecordScore(std::uint8_t index) const;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -86,7 +87,7 @@ private:
     void CreateLabels();
     void CreatePalette();
     void CreateTimers();
-    void EnterResult(std::int64_t result, std::int64_t rank1Score);
+    void EnterResult(std::int64_t result, std::optional<std::int64_t> rank1Score);
 
     bool LiftBall(Cell cell) override;
     void DropBall(Cell origin, Cell drop) override;

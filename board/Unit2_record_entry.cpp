@@ -5,15 +5,15 @@
 #include "toolkit/text.h"
 
 // Closing the board window asks for the player's name and enters the score at the
-// first rank it strictly beats. A score text that is not an integer ends the
-// handler with the conversion error, and the window stays open. The prompt's
+// first rank it strictly beats or whose score is empty. A score text that is not an
+// integer ends the handler with the conversion error, and the window stays open. The prompt's
 // answer is entered however it comes: also when the program ends while the prompt
 // is open, with the name in the field.
 void TForm2::FormClose()
 {
     T->SetEnabled(false);
     const std::int64_t result = toolkit::StrToInt(score->Caption());
-    const std::int64_t rank1Score = RecordScore(0);
+    const std::optional<std::int64_t> rank1Score = RecordScore(0);
     toolkit::InputQuery(this, QString::fromUtf8("Игрок"), QString::fromUtf8("Введите ваше имя"),
                         game_.PlayerName, [&](const QByteArray &answer) {
                             game_.PlayerName = answer;
@@ -21,7 +21,7 @@ void TForm2::FormClose()
                         });
 }
 
-void TForm2::EnterResult(std::int64_t result, std::int64_t rank1Score)
+void TForm2::EnterResult(std::int64_t result, std::optional<std::int64_t> rank1Score)
 {
     RecordsTable table = ReadRecordLabels(records_);
     const int rank = EntryRank(result, rank1Score, table);
@@ -31,7 +31,7 @@ void TForm2::EnterResult(std::int64_t result, std::int64_t rank1Score)
     ShowInRecordLabels(records_, table);
 }
 
-std::int64_t TForm2::RecordScore(std::uint8_t index) const
+std::optional<std::int64_t> TForm2::RecordScore(std::uint8_t index) const
 {
-    return toolkit::StrToInt(records_.scores[index]->Caption());
+    return RankScore(records_.scores[index]->Caption());
 }

@@ -13,13 +13,20 @@ RecordsTable DefaultRecordsTable()
     return table;
 }
 
-int EntryRank(std::int64_t result, std::int64_t rank1Score, const RecordsTable &table)
+std::optional<std::int64_t> RankScore(const QByteArray &text)
 {
-    std::int64_t score = rank1Score;
+    if (text.isEmpty())
+        return std::nullopt;
+    return toolkit::StrToInt(text);
+}
+
+int EntryRank(std::int64_t result, std::optional<std::int64_t> rank1Score, const RecordsTable &table)
+{
+    std::optional<std::int64_t> score = rank1Score;
     for (int rank = 1; rank <= kRanks; ++rank) {
         if (rank >= 2)
-            score = toolkit::StrToInt(table.scores[rank - 1]);
-        if (result > score)
+            score = RankScore(table.scores[rank - 1]);
+        if (!score || result > *score)
             return rank;
     }
     return 0;

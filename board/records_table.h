@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 constexpr int kRanks = 10;
 // The records file holds the table as twenty entries: name and score of each rank.
@@ -34,10 +35,16 @@ struct RecordsTable
 // The table in force when no records file has been loaded.
 RecordsTable DefaultRecordsTable();
 
+// A rank's score as the entry compares it: nothing for an empty text, which every
+// result beats, so that a table with missing entries (which read as empty) still
+// takes results; any other text by the integer conversion, with its error.
+std::optional<std::int64_t> RankScore(const QByteArray &text);
+
 // The first rank, 1 to 10, whose score the result strictly beats, or 0 for none.
 // Rank 1's score is already converted; rank k's (k >= 2) is converted only when the
 // walk reaches it, so a bad text below the entry never raises the conversion error.
-int EntryRank(std::int64_t result, std::int64_t rank1Score, const RecordsTable &table);
+int EntryRank(std::int64_t result, std::optional<std::int64_t> rank1Score,
+              const RecordsTable &table);
 
 // Puts the result at rank, moving that rank and those below it down by one; the old
 // rank 10 drops out. The score text is copied as it stands, not re-formatted.

@@ -1,24 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The ends of the program that Windows brings: a logoff or shutdown saves the table
 // when it is asked (WM_QUERYENDSESSION), ends the program when it is confirmed
-// (WM_ENDSESSION) and lets it go on when it is cancelled; a console's Ctrl+C,
-// Ctrl+Break or close, whose handler runs on a thread of the system's, has the GUI
-// thread save and end it, and returns only then; so does a WM_CLOSE posted from
-// outside, as taskkill posts it. A failed save still ends it, with status 1. Runs on Qt's windows
-// platform, whose windows get the session messages.
+// (WM_ENDSESSION) and lets it go on when it is cancelled; a WM_CLOSE posted from
+// outside, as taskkill posts it, saves and ends it. A failed save still ends it,
+// with status 1. Runs on Qt's windows platform, whose windows get the session
+// messages.
 
 #include "app/end_guard.h"
-#include "app/end_guard_windows.h"
 #include "toolkit/application.h"
 #include "toolkit/error.h"
+#include "toolkit/input_query.h"
 
-#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <QtTest>
 
 #include <optional>
-#include <thread>
 #include <utility>
 
 #include <windows.h>
@@ -27,7 +24,7 @@ namespace {
 
 constexpr int kGoesOnStatus = 7;
 
-// Counts the saves and where they ran; throws as a failed save does when asked to.
+// Counts the saves; throws as a failed save does when asked to.
 struct Saves
 {
     explicit Saves(bool fail)
@@ -37,13 +34,11 @@ struct Saves
     void operator()()
     {
         ++count;
-        onGuiThread = QThread::currentThread() == qApp->thread();
         if (fail_)
             throw toolkit::Error(QStringLiteral("File access denied"));
     }
 
     int count = 0;
-    bool onGuiThread = false;
 
 private:
     bool fail_;
@@ -94,6 +89,44 @@ private Q_SLOTS:
         QTEST(status, "status");
     }
 
+    // A name prompt open at a logoff that another program cancels stays open, its
+    // result not yet entered; at the next logoff, which goes through, the name in
+    // its field is entered and the table saved with it.
+    void aCancelledSessionEndLeavesThePromptOpen()
+    {
+        Saves saves(false);
+        const EndGuard guard([&] { saves(); });
+        QWidget owner;
+        owner.show();
+        const HWND handle = HWND(owner.winId());
+        QByteArrayList answers;
+        int savesAfterCancel = -1;
+        int answersAfterCancel = -1;
+        bool promptOpenAfterCancel = false;
+        QTimer::singleShot(0, [&] {
+            QTimer::singleShot(0, [&] {
+                ::SendMessageW(handle, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
+                ::SendMessageW(handle, WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF);
+                savesAfterCancel = saves.count;
+                answersAfterCancel = int(answers.size());
+                promptOpenAfterCancel = QApplication::activeModalWidget() != nullptr;
+                ::SendMessageW(handle, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
+                ::SendMessageW(handle, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+            });
+            toolkit::InputQuery(&owner, QStringLiteral("Player"), QStringLiteral("Name"), "Eve",
+                                [&](const QByteArray &answer) { answers << answer; });
+        });
+
+        const int status = QCoreApplication::exec();
+
+        QCOMPARE(savesAfterCancel, 1);
+        QCOMPARE(answersAfterCancel, 0);
+        QVERIFY(promptOpenAfterCancel);
+        QCOMPARE(answers, QByteArrayList {"Eve"});
+        QCOMPARE(saves.count, 3);
+        QCOMPARE(status, 0);
+    }
+
     void aPostedCloseSavesThenEnds_data()
     {
         QTest::addColumn<bool>("posted");
@@ -131,70 +164,6 @@ private Q_SLOTS:
         QTEST(saves.count, "saves");
         QTEST(status, "status");
         QCOMPARE(window.isVisible(), posted);
-    }
-
-    void aConsoleEventSavesThenEnds_data()
-    {
-        QTest::addColumn<int>("event");
-        QTest::addColumn<bool>("saveFails");
-        QTest::addColumn<int>("status");
-        const std::pair<const char *, int> events[] = {{"Ctrl+C", CTRL_C_EVENT},
-                                                       {"Ctrl+Break", CTRL_BREAK_EVENT},
-                                                       {"console closed", CTRL_CLOSE_EVENT}};
-        for (const auto &[name, event] : events) {
-            QTest::addRow("%s, saved", name) << event << false << 0;
-            QTest::addRow("%s, save fails", name) << event << true << 1;
-        }
-    }
-
-    // The handler is called on a thread of its own, as the system calls it.
-    void aConsoleEventSavesThenEnds()
-    {
-        QFETCH(int, event);
-        QFETCH(bool, saveFails);
-        Saves saves(saveFails);
-        const EndGuard guard([&] { saves(); });
-        BOOL handled = FALSE;
-        int savesWhenHandled = -1;
-        std::thread system;
-        QTimer::singleShot(0, [&] {
-            system = std::thread([&] {
-                handled = EndOnConsoleEvent(DWORD(event));
-                savesWhenHandled = saves.count;
-            });
-        });
-
-        const int status = QCoreApplication::exec();
-        system.join();
-
-        QCOMPARE(handled, TRUE);
-        QCOMPARE(savesWhenHandled, 1);
-        QVERIFY(saves.onGuiThread);
-        QTEST(status, "status");
-        QVERIFY(toolkit::Application::Terminated());
-    }
-
-    void otherConsoleEventsAreTheSystems_data()
-    {
-        QTest::addColumn<int>("event");
-        QTest::addColumn<bool>("guardAlive");
-        QTest::newRow("logoff event") << int(CTRL_LOGOFF_EVENT) << true;
-        QTest::newRow("shutdown event") << int(CTRL_SHUTDOWN_EVENT) << true;
-        QTest::newRow("Ctrl+C after the guard has gone") << int(CTRL_C_EVENT) << false;
-    }
-
-    void otherConsoleEventsAreTheSystems()
-    {
-        QFETCH(int, event);
-        QFETCH(bool, guardAlive);
-        Saves saves(false);
-        std::optional<EndGuard> guard;
-        guard.emplace([&] { saves(); });
-        if (!guardAlive)
-            guard.reset();
-        QCOMPARE(EndOnConsoleEvent(DWORD(event)), FALSE);
-        QCoreApplication::processEvents();
-        QCOMPARE(saves.count, 0);
     }
 };
 

@@ -86,6 +86,7 @@ private slots:
     void theAnswerIsTheName();
     void aBadScoreTextAbandonsTheClosing_data();
     void aBadScoreTextAbandonsTheClosing();
+    void anEmptyRecordsFileTakesTheFirstResult();
     void aHeldBallIsBackOnItsCellWhenThePromptOpens();
 };
 
@@ -134,6 +135,14 @@ void RecordEntryTest::entersAtTheFirstRankBeaten_data()
             << WithScore(d, 5, "") << QByteArray("50")
             << QByteArrayList {"160", "80", "50", "40", "20", "", "5", "0", "0", "0"} << 3;
     QTest::newRow("0 beats -5 at rank 10") << WithScore(d, 10, "-5") << QByteArray("0") << d << 10;
+    // A short or empty records file reads its missing entries as empty texts.
+    QTest::newRow("3 enters at an empty rank 5 text, which moves down")
+            << WithScore(d, 5, "") << QByteArray("3")
+            << QByteArrayList {"160", "80", "40", "20", "3", "", "5", "0", "0", "0"} << 5;
+    const QByteArrayList empty(kRanks, QByteArray());
+    QTest::newRow("0 enters rank 1 of an empty table")
+            << empty << QByteArray("0") << QByteArrayList {"0", "", "", "", "", "", "", "", "", ""}
+            << 1;
 }
 
 void RecordEntryTest::entersAtTheFirstRankBeaten()
@@ -219,10 +228,10 @@ void RecordEntryTest::aBadScoreTextAbandonsTheClosing_data()
             << WithScore(kDefaultScores, 1, "160 ") << QByteArray("0")
             << QStringList {QStringLiteral("error Kugelix: '160 ' is not a valid integer value.")}
             << kPlayerNameCp1251;
-    QTest::newRow("rank 5 empty, 3 reaches it after the prompt")
-            << WithScore(kDefaultScores, 5, "") << QByteArray("3")
+    QTest::newRow("rank 5 a space, 3 reaches it after the prompt")
+            << WithScore(kDefaultScores, 5, " ") << QByteArray("3")
             << QStringList {prompt,
-                            QStringLiteral("error Kugelix: '' is not a valid integer value.")}
+                            QStringLiteral("error Kugelix: ' ' is not a valid integer value.")}
             << QByteArray("Eve");
     QTest::newRow("rank 10 a word, 0 reaches it after the prompt")
             << WithScore(kDefaultScores, 10, "x") << QByteArray("0")
@@ -253,6 +262,23 @@ void RecordEntryTest::aBadScoreTextAbandonsTheClosing()
         QVERIFY(session.form2.isVisible());
         QVERIFY(!session.form2.T->Enabled());
     }
+}
+
+// A 0-byte records file loads as twenty empty entries: the first closing brings the
+// prompt, and the result, even 0, enters rank 1.
+void RecordEntryTest::anEmptyRecordsFileTakesTheFirstResult()
+{
+    Session session(QByteArray {});
+    session.form2.show();
+    session.form2.score->SetCaption("0");
+
+    QVERIFY(session.form2.close());
+
+    QCOMPARE(session.answerer.shown, QStringList {QStringLiteral("prompt")});
+    RecordsTable expected;
+    expected.names[0] = "Eve";
+    expected.scores[0] = "0";
+    QCOMPARE(session.Table(), expected);
 }
 
 void RecordEntryTest::aHeldBallIsBackOnItsCellWhenThePromptOpens()

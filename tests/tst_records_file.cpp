@@ -19,7 +19,10 @@
 #include <csignal>
 #include <optional>
 
+#include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,6 +33,9 @@ constexpr uid_t kNobody = 65534;
 constexpr int kNoFile = -1;
 constexpr int kDeviceLink = -2;
 constexpr int kLoadTimeoutMs = 5000;
+// Long enough for a save that does not wait to be done, short of the save's own
+// wait of 3 s for another copy.
+constexpr int kHeldFolderMs = 500;
 const QByteArray kUnread = "<unread>";
 
 // Saves that must meet permission bits run as nobody when the tests run as root,
@@ -669,6 +675,32 @@ private slots:
         const QByteArray last = ReadFile(records);
         QVERIFY(last == bytes[0] || last == bytes[1]);
         QCOMPARE(FilesBeside(records), QStringList({kRecordsFileName}));
+    }
+
+    // Another copy's save holds the folder: this copy's save, from its read of the
+    // table to its rename, waits until that one lets go, and then goes through.
+    void aSaveWaitsWhileAnotherCopySaves()
+    {
+        RecordsFolder folder;
+        QVERIFY(folder.IsReady());
+        const QByteArray records = folder.Path(kRecordsFileName);
+        const Descriptor otherCopy(::open(folder.Path().constData(), O_RDONLY | O_DIRECTORY));
+        QCOMPARE(::flock(otherCopy.Get(), LOCK_EX), 0);
+
+        const ChildProcess saver = StartChild([&] {
+            ExcludingOtherSaves(QFile::decodeName(records),
+                                [&] { SaveRecordsFile(records.constData(), DefaultTable()); });
+            return QByteArray("saved");
+        });
+        pollfd report {saver.channel, POLLIN, 0};
+        const int reportedWhileHeld = ::poll(&report, 1, kHeldFolderMs);
+        const bool savedWhileHeld = QFileInfo::exists(QFile::decodeName(records));
+        QCOMPARE(::flock(otherCopy.Get(), LOCK_UN), 0);
+
+        QCOMPARE(FinishChild(saver, 10000), std::optional<QByteArray>("saved"));
+        QCOMPARE(reportedWhileHeld, 0);
+        QVERIFY(!savedWhileHeld);
+        QCOMPARE(ReadFile(records), kDefaultRecordsFile);
     }
 
     void anUnreadFileIsKeptAsBackup_data()

@@ -20,11 +20,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 
 #include <windows.h>
 
@@ -181,6 +183,30 @@ std::unique_ptr<Child> StartSaver(const QString &path, int &stalledStarts)
     }
     return nullptr;
 }
+
+// Another program's unshared handle on a file, as an antivirus or a backup tool
+// takes one, let go of after holdMs by a thread of its own.
+class FileHolder
+{
+public:
+    FileHolder(const QString &path, DWORD holdMs)
+        : handle_(::CreateFileW(Wide(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
+                                nullptr))
+        , letGo_([this, holdMs] {
+            ::Sleep(holdMs);
+            handle_.Close();
+        })
+    { }
+    FileHolder(const FileHolder &) = delete;
+    FileHolder &operator=(const FileHolder &) = delete;
+    ~FileHolder() { letGo_.join(); }
+
+    bool Holds() const { return handle_.IsOpen(); }
+
+private:
+    Handle handle_;
+    std::thread letGo_;
+};
 
 void SpinMicroseconds(int microseconds)
 {
@@ -379,6 +405,112 @@ private Q_SLOTS:
             QCOMPARE(FilesIn(folder.path()),
                      QStringList({kRecordsName, kRecordsName + QStringLiteral(".bak")}));
         }
+    }
+
+    void aTableHeldForAMomentIsWaitedFor_data()
+    {
+        QTest::addColumn<bool>("atSave");
+        QTest::newRow("at the load") << false;
+        QTest::newRow("at the save") << true;
+    }
+
+    // Held for 2 s, within the 3 s the store waits: the load reads the table, the
+    // save replaces it, and neither reports anything.
+    void aTableHeldForAMomentIsWaitedFor()
+    {
+        QFETCH(bool, atSave);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(kRecordsName);
+        const RecordsTable table = TableOfEntries(SampleLines());
+        QVERIFY(WriteFile(path, FileOfTable(table)));
+        const FileHolder holder(path, 2000);
+        QVERIFY(holder.Holds());
+
+        if (atSave) {
+            QCOMPARE(ThrownMessage([&] { SaveRecordsFile(Wide(path), DefaultTable()); }),
+                     QStringLiteral("<nothing thrown>"));
+            QCOMPARE(ReadFile(path), kDefaultRecordsFile);
+        } else {
+            RecordsTable loaded = DefaultTable();
+            QCOMPARE(ThrownMessage([&] { LoadRecordsFile(Wide(path), loaded); }),
+                     QStringLiteral("<nothing thrown>"));
+            QCOMPARE(loaded, table);
+        }
+    }
+
+    // Held for 5 s, past the wait: the save reports Windows' error with the old
+    // table whole, and the next one, once the table is let go, saves.
+    void aTableHeldLongerFailsTheSaveUntilLetGo()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(kRecordsName);
+        const QByteArray oldBytes = FileOfTable(SampleTable());
+        QVERIFY(WriteFile(path, oldBytes));
+        {
+            const FileHolder holder(path, 5000);
+            QVERIFY(holder.Holds());
+            const QString message =
+                    ThrownMessage([&] { SaveRecordsFile(Wide(path), DefaultTable()); });
+            QVERIFY2(message == QStringLiteral("I/O error 32")
+                             || message == QStringLiteral("File access denied"),
+                     qPrintable(message));
+        }
+        QCOMPARE(ReadFile(path), oldBytes);
+        QCOMPARE(FilesIn(folder.path()), QStringList {kRecordsName});
+        SaveRecordsFile(Wide(path), DefaultTable());
+        QCOMPARE(ReadFile(path), kDefaultRecordsFile);
+        QCOMPARE(FilesIn(folder.path()), QStringList {kRecordsName});
+    }
+
+    // A folder in the table's place and another in the backup's: the save cannot
+    // put either aside, fails alike each time (so that the main window's second
+    // close ends the program), and both folders stay as they were.
+    void aFolderAtTheTableAndAtTheBackupFailsAlike()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(kRecordsName);
+        const QString backup = path + QStringLiteral(".bak");
+        QVERIFY(QDir().mkpath(path));
+        QVERIFY(QDir().mkpath(backup));
+        QVERIFY(WriteFile(path + QStringLiteral("/inside"), "kept"));
+        QVERIFY(WriteFile(backup + QStringLiteral("/inside"), "older"));
+        RecordsStore store(path);
+        RecordsTable table = DefaultTable();
+        QVERIFY(store.Load(table));
+
+        const QString first = ThrownMessage([&] { store.Save(table); });
+        const QString second = ThrownMessage([&] { store.Save(table); });
+
+        QVERIFY2(first != QStringLiteral("<nothing thrown>"), "the save went through");
+        QCOMPARE(second, first);
+        QCOMPARE(ReadFile(path + QStringLiteral("/inside")), QByteArray("kept"));
+        QCOMPARE(ReadFile(backup + QStringLiteral("/inside")), QByteArray("older"));
+        QCOMPARE(FilesIn(folder.path()),
+                 QStringList({kRecordsName, kRecordsName + QStringLiteral(".bak")}));
+    }
+
+    // A table whose path the load takes within 260 characters, where the save's own
+    // file, 21 characters longer, would pass them: the save works there too.
+    void aTableNearThePathLimitIsSaved()
+    {
+        QTemporaryDir folder;
+        constexpr qsizetype kTablePathLength = 250;
+        QString deep = folder.path();
+        while (deep.size() + 1 + kRecordsName.size() < kTablePathLength) {
+            const qsizetype room = kTablePathLength - deep.size() - 2 - kRecordsName.size();
+            deep += QLatin1Char('/')
+                    + QString(std::clamp<qsizetype>(room, 1, 40), QLatin1Char('d'));
+        }
+        QVERIFY(QDir().mkpath(deep));
+        const QString path = deep + QStringLiteral("/") + kRecordsName;
+        QVERIFY(WriteFile(path, FileOfTable(SampleTable())));
+        RecordsStore store(path);
+        RecordsTable table = DefaultTable();
+
+        QVERIFY(!store.Load(table));
+        QCOMPARE(ThrownMessage([&] { store.Save(DefaultTable()); }),
+                 QStringLiteral("<nothing thrown>"));
+        QCOMPARE(ReadFile(path), kDefaultRecordsFile);
     }
 
     void leftovers_data()

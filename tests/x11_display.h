@@ -199,6 +199,20 @@ public:
         return First(WaitForWindows(title, clientSize, 1));
     }
 
+    // The first dialog of the title shown, such as an error box over its window.
+    std::optional<Window> WaitForDialog(const QString &title) const
+    {
+        std::optional<Window> dialog;
+        PollUntil([&] {
+            for (const Window &window : VisibleWindows(title)) {
+                if (window.dialog)
+                    dialog = window;
+            }
+            return dialog.has_value();
+        });
+        return dialog;
+    }
+
     // Until no window of the title is shown, or none of the client size when given.
     bool WaitUntilGone(const QString &title, std::optional<QSize> clientSize = {}) const
     {

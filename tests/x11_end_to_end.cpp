@@ -218,7 +218,6 @@ private:
 
     bool WriteRecords(const Entries &entries);
 
-    std::optional<Window> WaitForErrorBox();
     QImage CaptionInk(const Window &window);
     QByteArray RecordsFile();
 
@@ -525,19 +524,6 @@ QImage WhiteInk(const QImage &titleBar)
 
 } // namespace
 
-std::optional<Window> X11EndToEndTest::WaitForErrorBox()
-{
-    std::optional<Window> box;
-    PollUntil([&] {
-        for (const Window &window : display_.VisibleWindows(kTitle)) {
-            if (window.dialog)
-                box = window;
-        }
-        return box.has_value();
-    });
-    return box;
-}
-
 // The caption as drawn in the title bar of the focused window.
 QImage X11EndToEndTest::CaptionInk(const Window &window)
 {
@@ -588,7 +574,7 @@ void X11EndToEndTest::mainWindowShowsNoBoxesAndTheFrameLineAboveRankOne()
 void X11EndToEndTest::shortErrorBoxShowsItsWholeCaption()
 {
     QVERIFY(StartProgram());
-    const auto box = WaitForErrorBox();
+    const auto box = display_.WaitForDialog(kTitle);
     QVERIFY2(box, "no error box at start");
     const QImage boxCaption = CaptionInk(*box);
     QVERIFY2(display_.Keys(*box, QStringLiteral("Return")),
@@ -611,7 +597,7 @@ void X11EndToEndTest::longErrorBoxStaysWithinTheScreen()
     const auto board = OpenBoard(*main);
     QVERIFY2(board, "no board window");
     QVERIFY(display_.Keys(*board, QStringLiteral("alt+F4")));
-    const auto box = WaitForErrorBox();
+    const auto box = display_.WaitForDialog(kTitle);
     QVERIFY2(box, "no error box on closing the board window");
     const auto frame = display_.Frame(*box);
     QVERIFY2(frame, "the error box has no frame");

@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -52,7 +53,7 @@ Entries WithEnteredRecord(const QByteArray &name = kPlayerNameCp1251)
 void AddEndSignalRows(const char *column)
 {
     QTest::addColumn<int>(column);
-    for (const int signalNumber : {SIGTERM, SIGHUP, SIGINT})
+    for (const int signalNumber : {SIGTERM, SIGHUP, SIGINT, SIGQUIT})
         QTest::addRow("SIG%s", sigabbrev_np(signalNumber)) << signalNumber;
 }
 
@@ -82,7 +83,12 @@ private slots:
     void aSignalDuringTheStartUpBoxEndsTheProgram_data();
     void aSignalDuringTheStartUpBoxEndsTheProgram();
     void dialogsBelongToTheWindowsThatOpenThem();
+    void aSecondCloseThatFailsAlikeEndsTheProgram();
     void twoCopiesEndingAtOnceLeaveOneWholeTable();
+    void aLaunchFailureIsShownInTheErrorBox();
+    void aLowDescriptorLimitStillLetsAGameBePlayed();
+    void twoCopiesKeepBothRecords_data();
+    void twoCopiesKeepBothRecords();
 
 private:
     QString RecordsPath() const { return folder_->filePath(kRecordsFile); }
@@ -92,9 +98,10 @@ private:
     Child StartProgram() const { return display_.StartProgram(binary_, folder_->path()); }
     QString StartOnTable(const Entries &table, Window &main);
     QString OpenPrompt(const Window &main, Window &board, Window &prompt);
-    QString EnterRecord(const Window &main);
+    QString EnterRecord(const Window &main, const QString &name = QString());
     QString StartAndEnterRecord();
     QString StartAndOpenPrompt(Window &board, Window &prompt);
+    QString WrapProgram(const char *name, const QByteArray &prelude) const;
 
     QString binary_;
     QTemporaryDir scratch_;
@@ -162,15 +169,17 @@ QString X11RecordsSafetyTest::OpenPrompt(const Window &main, Window &board, Wind
     return QString();
 }
 
-// A very easy game, closed at once and its score of 0 entered under the offered
-// name. Says which step failed; empty when the record was entered.
-QString X11RecordsSafetyTest::EnterRecord(const Window &main)
+// A very easy game, closed at once and its score of 0 entered under the name typed,
+// or the offered one. Says which step failed; empty when the record was entered.
+QString X11RecordsSafetyTest::EnterRecord(const Window &main, const QString &name)
 {
     Window board;
     Window prompt;
     const QString notOpen = OpenPrompt(main, board, prompt);
     if (!notOpen.isEmpty())
         return notOpen;
+    if (!name.isEmpty() && !display_.Type(prompt, name))
+        return QStringLiteral("the name prompt does not take the name");
     if (!display_.Keys(prompt, QStringLiteral("Return")))
         return QStringLiteral("the name prompt does not take the keyboard");
     if (!display_.WaitUntilGone(kPromptTitle))
@@ -196,6 +205,22 @@ QString X11RecordsSafetyTest::StartAndOpenPrompt(Window &board, Window &prompt)
     Window main;
     const QString notStarted = StartOnTable(kHandMadeEntries, main);
     return notStarted.isEmpty() ? OpenPrompt(main, board, prompt) : notStarted;
+}
+
+// A script that runs the shell commands of prelude, then the program; its path, or
+// nothing when it cannot be written.
+QString X11RecordsSafetyTest::WrapProgram(const char *name, const QByteArray &prelude) const
+{
+    const QString path = scratch_.filePath(QString::fromLatin1(name));
+    QFile wrapper(path);
+    const QByteArray script =
+            "#!/bin/sh\n" + prelude + "\nexec '" + QFile::encodeName(binary_) + "' \"$@\"\n";
+    if (!wrapper.open(QIODevice::WriteOnly) || wrapper.write(script) != script.size())
+        return QString();
+    wrapper.close();
+    return wrapper.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)
+            ? path
+            : QString();
 }
 
 void X11RecordsSafetyTest::initTestCase()
@@ -357,15 +382,38 @@ void X11RecordsSafetyTest::dialogsBelongToTheWindowsThatOpenThem()
     const QList<Window> boards = display_.WaitForWindows(kTitle, kBoardClient, 1);
     QVERIFY2(!boards.isEmpty(), "no board window");
     QVERIFY(display_.Keys(boards.first(), QStringLiteral("alt+F4")));
-    std::optional<Window> box;
-    QVERIFY(PollUntil([&] {
-        for (const Window &window : display_.VisibleWindows(kTitle)) {
-            if (window.dialog)
-                box = window;
-        }
-        return box.has_value();
-    }));
+    const std::optional<Window> box = display_.WaitForDialog(kTitle);
+    QVERIFY(box);
     QCOMPARE(display_.TransientFor(*box), boards.first().id);
+}
+
+// A records file that a folder with something in it has replaced cannot be saved,
+// not even by root. The first close shows the box and the program goes on; the
+// next one fails alike, shows the box again and ends the program, with status 1,
+// the folder untouched.
+void X11RecordsSafetyTest::aSecondCloseThatFailsAlikeEndsTheProgram()
+{
+    Window main;
+    const QString notStarted = StartOnTable(kHandMadeEntries, main);
+    QVERIFY2(notStarted.isEmpty(), qPrintable(notStarted));
+    QVERIFY(QFile::remove(RecordsPath()));
+    QVERIFY(QDir().mkpath(RecordsPath() + QStringLiteral("/inside")));
+
+    for (int close = 1; close <= 2; ++close) {
+        QVERIFY(display_.Focus(main));
+        QVERIFY(display_.Keys(main, QStringLiteral("alt+F4")));
+        const std::optional<Window> box = display_.WaitForDialog(kTitle);
+        QVERIFY2(box, qPrintable(QStringLiteral("close %1: no error box").arg(close)));
+        QCOMPARE(display_.TransientFor(*box), main.id);
+        QVERIFY(display_.Keys(*box, QStringLiteral("Return")));
+        if (close == 1) {
+            QVERIFY2(display_.WaitUntilGone(kTitle, box->client.size()), "the box stays");
+            QVERIFY2(!program_->waitForFinished(0), "the first failed close ended the program");
+            QCOMPARE(display_.WaitForWindows(kTitle, kMainClient, 1).size(), 1);
+        }
+    }
+    QVERIFY2(EndedWith(*program_, 1), "the second failed close did not end the program");
+    QVERIFY(QFileInfo(RecordsPath() + QStringLiteral("/inside")).isDir());
 }
 
 // Both copies get SIGTERM at once, so that their saves overlap: each ends well, and
@@ -387,6 +435,84 @@ void X11RecordsSafetyTest::twoCopiesEndingAtOnceLeaveOneWholeTable()
         QVERIFY2(display_.WaitUntilGone(kTitle),
                  qPrintable(QStringLiteral("round %1: a window stays").arg(round)));
     }
+}
+
+// A failure of the kugelix command to ready the table's folder is shown in the
+// error box of the program, which then ends with status 1, having touched nothing.
+void X11RecordsSafetyTest::aLaunchFailureIsShownInTheErrorBox()
+{
+    const QString program = binary_;
+    const auto restore = qScopeGuard([&] { binary_ = program; });
+    binary_ = WrapProgram("launch-failure",
+                          "export KUGELIX_LAUNCH_FAILURE='The folder cannot be written.'");
+    QVERIFY(!binary_.isEmpty());
+
+    program_ = StartProgram();
+    const std::optional<Window> box = display_.WaitForDialog(kTitle);
+    QVERIFY2(box, "no error box");
+    QVERIFY(display_.Keys(*box, QStringLiteral("Return")));
+    QVERIFY2(EndedWith(*program_, 1), "the program did not end with status 1");
+    QCOMPARE(FilesInFolder(), QStringList());
+}
+
+// Started with a soft limit of 12 open descriptors, the program raises it: a game
+// starts, its record enters, and the table is saved.
+void X11RecordsSafetyTest::aLowDescriptorLimitStillLetsAGameBePlayed()
+{
+    const QString program = binary_;
+    const auto restore = qScopeGuard([&] { binary_ = program; });
+    binary_ = WrapProgram("low-descriptor-limit", "ulimit -S -n 12 || exit 97");
+    QVERIFY(!binary_.isEmpty());
+
+    const QString notEntered = StartAndEnterRecord();
+    QVERIFY2(notEntered.isEmpty(), qPrintable(notEntered));
+    const QList<Window> main = display_.WaitForWindows(kTitle, kMainClient, 1);
+    QVERIFY(main.size() == 1);
+    QVERIFY(display_.Focus(main.first()));
+    QVERIFY(display_.Keys(main.first(), QStringLiteral("alt+F4")));
+    QVERIFY2(EndedWith(*program_, 0), "the program did not end well");
+    QCOMPARE(RecordsFile(), FileOfEntries(WithEnteredRecord()));
+}
+
+void X11RecordsSafetyTest::twoCopiesKeepBothRecords_data()
+{
+    QTest::addColumn<int>("closingFirst");
+    QTest::newRow("the copy started first closes first") << 0;
+    QTest::newRow("the copy started second closes first") << 1;
+}
+
+// Two copies started on one table, their main windows one over the other: each
+// plays a game and enters its record, and they close one after the other. The
+// copy that closes last enters its record into the table the other saved.
+void X11RecordsSafetyTest::twoCopiesKeepBothRecords()
+{
+    QFETCH(int, closingFirst);
+    QVERIFY(WriteRecords(kHandMadeEntries));
+    Child copies[2];
+    Window mains[2];
+    copies[0] = StartProgram();
+    const QList<Window> first = display_.WaitForWindows(kTitle, kMainClient, 1);
+    QVERIFY2(first.size() == 1, "the first copy shows no main window");
+    mains[0] = first.first();
+    copies[1] = StartProgram();
+    const QList<Window> both = display_.WaitForWindows(kTitle, kMainClient, 2);
+    QVERIFY2(both.size() == 2, "the second copy shows no main window");
+    mains[1] = both.first().id == mains[0].id ? both.last() : both.first();
+
+    const QString names[2] = {QStringLiteral("Ann"), QStringLiteral("Bob")};
+    for (const int copy : {closingFirst, 1 - closingFirst}) {
+        const QString notEntered = EnterRecord(mains[copy], names[copy]);
+        QVERIFY2(notEntered.isEmpty(), qPrintable(names[copy] + QStringLiteral(": ") + notEntered));
+        QVERIFY(display_.Focus(mains[copy]));
+        QVERIFY(display_.Keys(mains[copy], QStringLiteral("alt+F4")));
+        QVERIFY2(EndedWith(*copies[copy], 0),
+                 qPrintable(names[copy] + QStringLiteral(" did not end")));
+    }
+
+    Entries expected = kHandMadeEntries.mid(0, 16);
+    expected << names[closingFirst].toLatin1() << "0" << names[1 - closingFirst].toLatin1() << "0";
+    QCOMPARE(RecordsFile(), FileOfEntries(expected));
+    QCOMPARE(FilesInFolder(), QStringList {kRecordsFile});
 }
 
 QTEST_GUILESS_MAIN(X11RecordsSafetyTest)

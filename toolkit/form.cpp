@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/form.h"
 
+#include "toolkit/application.h"
 #include "toolkit/error.h"
 #include "toolkit/font.h"
 
@@ -53,7 +54,8 @@ void Form::closeEvent(QCloseEvent *event)
         return;
     }
     event->accept();
-    if (mainForm_)
+    // A close handler may have ended the program itself, with a status of its own.
+    if (mainForm_ && !Application::Terminated())
         Application::Terminate();
 }
 

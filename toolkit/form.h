@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// Closing the main form terminates the application.
-#include "toolkit/application.h"
-
 #include <QWidget>
 
 #include <functional>

@@ -124,7 +124,7 @@ public:
     std::function<void()> Swap(std::function<void()> answer)
     {
         if (answer && !answersAtExit_)
-            answersAtExit_ = std::atexit(&AnswerOpenQuery) == 0;
+            answersAtExit_ = std::atexit([] { AnswerOpenQuery(); }) == 0;
         std::swap(answer_, answer);
         return answer;
     }
@@ -200,14 +200,15 @@ void InputQuery(QWidget *owner, const QString &caption, const QString &prompt,
         answer(accepted ? ToCp1251(field->text()) : defaultText);
 }
 
-void AnswerOpenQuery()
+bool AnswerOpenQuery()
 {
     const std::function<void()> answer = SwapOpenQuery({});
     if (!answer)
-        return;
+        return false;
     try {
         answer();
     } catch (const std::exception &) { }
+    return true;
 }
 
 } // namespace toolkit
