@@ -14,10 +14,10 @@ FUZZ_SECONDS ?= 600
 GAME_PACKAGES := cmake g++ make qt6-base-dev libgl-dev fonts-liberation2 qt6-wayland
 # What the tests need besides: an X server, a window manager and tools to drive
 # and photograph the real program, the desktop-entry validators, and AT-SPI with
-# a session bus for the screen-reader test.
+# a session bus for the screen-reader test; groff renders the manual page.
 TEST_PACKAGES := $(GAME_PACKAGES) \
             xvfb xauth xdotool openbox x11-utils x11-apps imagemagick util-linux \
-            desktop-file-utils appstream clang-format \
+            desktop-file-utils appstream clang-format groff-base \
             at-spi2-core python3-pyatspi dbus-daemon
 BENCH_PACKAGES := libbenchmark-dev valgrind
 # A real screen reader: Orca, speaking through speech-dispatcher to espeak-ng.
