@@ -34,8 +34,8 @@ Sizes() {
     apt-cache show --no-all-versions $installs 2>/dev/null | awk -v count="$(echo "$installs" | wc -l)" '
         /^Size:/ { download += $2 }
         /^Installed-Size:/ { unpacked += $2 }
-        END { printf " (%d packages with what they need: %d MB to download, %d MB installed)",
-                     count, download / 1e6 + 0.5, unpacked * 1024 / 1e6 + 0.5 }'
+        END { printf " (%d package%s with what they need: %.1f MB to download, %.1f MB installed)",
+                     count, count == 1 ? "" : "s", download / 1e6, unpacked * 1024 / 1e6 }'
 }
 
 command="apt-get install -y --no-install-recommends$missing"
