@@ -140,6 +140,11 @@ package-test: package
 # and a portable zip in build-windows/.
 WINDOWS_BUILD_DIR ?= build-windows
 
+# Every file of the Windows build dated by the changelog's latest entry, unless
+# SOURCE_DATE_EPOCH says otherwise, so that two builds of one source agree byte
+# for byte (tools/windows/check-reproducible.sh shows it).
+windows test-windows: export SOURCE_DATE_EPOCH := $(shell ./tools/release-epoch.sh)
+
 windows-qt:
 	@./tools/install-deps.sh "the Windows build" $(WINDOWS_PACKAGES)
 	./tools/windows/build-qt.sh >/dev/null
