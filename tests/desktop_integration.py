@@ -347,6 +347,7 @@ class Heard:
         balls, the run it completed): the cells then read as the game left them."""
         self.told_anew(self.DROP_WORDS)
 
+
 if __name__ == "__main__":
     # pyatspi calls interfaces that PyGObject calls deprecated.
     warnings.simplefilter("ignore", DeprecationWarning)
