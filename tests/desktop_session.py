@@ -227,15 +227,24 @@ def play_to_the_end(player, told, max_moves=80):
     """A game of three balls a move: a refused drop, the countdown left to run
     out, then runs until one is cleared and a move that spends its bonus point,
     and moves that fill the board until the game ends. told() is what the game
-    has told so far."""
+    has told so far. Says each stage as it comes, for a log of where a game that
+    failed had got to."""
     player.refused_move()
+    say("a drop refused; waiting for the countdown to run out")
     poll(lambda: "Осталось секунд: 1" in told(), "the countdown's end", 25)
     poll(lambda: "Новые шары" in told().rpartition("Осталось секунд: 1")[2],
          "the balls of the countdown's end", 5)
+    say("the countdown ran out; moves towards a run")
     while "Убран ряд" not in told() and player.free_cells() >= 3 and player.moves < max_moves // 2:
         player.play_move()
     player.play_move()
+    say("a run cleared after %d moves; filling the board" % player.moves)
     player.aiming = False
     while player.free_cells() >= 3 and player.moves < max_moves:
         player.play_move()
     poll(lambda: "Игра окончена" in told(), "the end of the game", 5)
+    say("the game ended after %d moves" % player.moves)
+
+
+def say(stage):
+    print("keyboard game:", stage, flush=True)
