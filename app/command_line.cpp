@@ -19,10 +19,10 @@ in; the installed kugelix command starts it in $XDG_DATA_HOME/kugelix (by
 default ~/.local/share/kugelix). The first start reports "File not found."
 and shows the default table.
 
-Keys: Tab goes through the level buttons and the ranks of the table, Space or
-Return presses a button. On the board the arrows move the cursor, Home and End
-go to the ends of its row, Space or Return lifts and drops a ball, Escape puts
-it back; Alt+F4 closes the board and Return answers the name prompt.
+Keys: Tab goes through the level buttons and the ranks of the table; Space,
+Return or Enter presses a button. On the board the arrows move the cursor, Home
+and End go to the ends of its row, Space or Return lifts and drops a ball,
+Escape puts it back; Alt+F4 closes the board and Return answers the name prompt.
 )";
 
 } // namespace
