@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Unit1.h"
+#include "app/command_line.h"
 #include "app/end_guard.h"
 #include "board/Unit2.h"
 #include "board/pictures.h"
@@ -8,10 +9,14 @@
 #include "toolkit/picture.h"
 
 #include <cstdlib>
+#include <iostream>
 #include <optional>
 
 int main(int argc, char *argv[])
 {
+    // Answered before the application object, which aborts without a display.
+    if (const auto status = AnswerCommandLine(argc, argv, std::cout, std::cerr))
+        return *status;
     EndGuard::PrepareProcess();
     toolkit::Application application(argc, argv, QStringLiteral("Kugelix"), TForm1::NamesColour());
     LoadAssetResources();

@@ -15,9 +15,7 @@ cd "$(dirname "$0")/.."
 build_dir=${1:-build-package}
 [ $# -eq 0 ] || shift
 
-# The date of the changelog's latest entry, as dpkg-buildpackage takes it.
-release_date=$(sed -n 's/^ -- .*  //p' packaging/changelog | head -n 1)
-SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(date --date="$release_date" +%s)}
+SOURCE_DATE_EPOCH=$(tools/release-epoch.sh)
 export SOURCE_DATE_EPOCH
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 # From the source folder: the flags map its path to "." in the debugging data.

@@ -244,7 +244,7 @@ class DesktopIntegrationTest(unittest.TestCase):
         key("Down")
         self.assertTrue(poll(lambda: heard.new_focus(CELL_NAME), "a22")[0].startswith("a22: "))
 
-        player = KeyboardPlayer(board)
+        player = KeyboardPlayer(board, heard)
         player.cursor = (1, 1)
         play_to_the_end(player, heard.notices)
         told = heard.notices()
@@ -283,11 +283,18 @@ class DesktopIntegrationTest(unittest.TestCase):
 
 
 class Heard:
-    """The focus changes and the notifications shown, as they reach the bus."""
+    """The focus changes and the notifications shown, as they reach the bus; and
+    the pace of a keyboard player that keys as fast as the game tells its moves."""
+
+    key_delay_ms = 10
+    LIFT_WORDS = ("Взят шар",)
+    # A drop lands the ball or sends it back.
+    DROP_WORDS = ("Шар поставлен", "Клетка занята")
 
     def __init__(self):
         self.focused = []
         self.shown = []
+        self.told_before = {}
         pyatspi.Registry.registerEventListener(self.hear, "object:state-changed:focused",
                                                "object:state-changed:showing")
 
@@ -307,6 +314,7 @@ class Heard:
     def forget(self):
         pump_events()
         self.focused.clear()
+        self.told_before = {words: self.told(words) for words in (self.LIFT_WORDS, self.DROP_WORDS)}
 
     def new_focus(self, pattern=None):
         """The next focus heard (whose name matches pattern), or None."""
@@ -319,6 +327,25 @@ class Heard:
     def notices(self):
         pump_events()
         return "\n".join(self.shown)
+
+    def told(self, words):
+        """How many notices shown so far hold any of words."""
+        pump_events()
+        return sum(any(w in notice for w in words) for notice in self.shown)
+
+    def told_anew(self, words):
+        """Waits for the next notice that holds any of words."""
+        before = self.told_before[words]
+        poll(lambda: self.told(words) > before, "a notice of " + " or ".join(words))
+        self.told_before[words] = self.told(words)
+
+    def lifted(self):
+        self.told_anew(self.LIFT_WORDS)
+
+    def dropped(self):
+        """Waits until the drop just keyed is told, with what it brought (its new
+        balls, the run it completed): the cells then read as the game left them."""
+        self.told_anew(self.DROP_WORDS)
 
 
 if __name__ == "__main__":

@@ -40,8 +40,8 @@ def pump_events():
         pass
 
 
-def key(*names):
-    subprocess.run(["xdotool", "key", "--delay", str(KEY_DELAY_MS), *names], check=True)
+def key(*names, delay_ms=KEY_DELAY_MS):
+    subprocess.run(["xdotool", "key", "--delay", str(delay_ms), *names], check=True)
 
 
 def descendants(accessible):
@@ -118,14 +118,32 @@ class Desktop:
         self.processes = []
 
 
-class KeyboardPlayer:
-    """Plays on the board with keys only; reads the cells to choose its moves."""
+class PersonsPace:
+    """Keys as a person does, with the pauses in which a screen reader speaks."""
 
-    def __init__(self, board):
+    key_delay_ms = KEY_DELAY_MS
+
+    @staticmethod
+    def lifted():
+        time.sleep(LIFT_PAUSE_SECONDS)
+
+    @staticmethod
+    def dropped():
+        time.sleep(SETTLE_SECONDS)
+
+
+class KeyboardPlayer:
+    """Plays on the board with keys only; reads the cells to choose its moves.
+    pace gives the delay between keys and waits after a lift and after a drop."""
+
+    def __init__(self, board, pace=PersonsPace):
         self.board = board
         self.cursor = (0, 0)
         self.moves = 0
         self.goal = None
+        # Whether the moves build runs; without, they only fill the board.
+        self.aiming = True
+        self.pace = pace
 
     def cells(self):
         found = {}
@@ -140,18 +158,17 @@ class KeyboardPlayer:
         keys = (["Right"] * (tx - x) + ["Left"] * (x - tx) + ["Down"] * (ty - y)
                 + ["Up"] * (y - ty))
         if keys:
-            key(*keys)
+            key(*keys, delay_ms=self.pace.key_delay_ms)
         self.cursor = cell
 
     def move(self, source, target):
         self.go(source)
-        key("space")
-        # A player's pause, in which Orca says what was lifted.
-        time.sleep(LIFT_PAUSE_SECONDS)
+        key("space", delay_ms=self.pace.key_delay_ms)
+        self.pace.lifted()
         self.go(target)
-        key("space")
+        key("space", delay_ms=self.pace.key_delay_ms)
         self.moves += 1
-        time.sleep(SETTLE_SECONDS)
+        self.pace.dropped()
 
     def goal_for(self, cells):
         """Five cells in a row and a colour that has the balls to fill them."""
@@ -173,10 +190,13 @@ class KeyboardPlayer:
         return sum(seen == colour for seen in cells.values()) >= 5
 
     def next_move(self):
-        """Towards the goal of five of one colour in a row, or any move without one."""
+        """Towards the goal of five of one colour in a row, or any move without one
+        or when not aiming."""
         cells = self.cells()
         empty = [c for c, colour in cells.items() if colour == EMPTY]
-        if not (self.goal and self.feasible(cells, self.goal[0])):
+        if not self.aiming:
+            self.goal = None
+        elif not (self.goal and self.feasible(cells, self.goal[0])):
             self.goal = self.goal_for(cells)
         if self.goal is None:
             balls = sorted(c for c, colour in cells.items() if colour != EMPTY)
@@ -204,16 +224,27 @@ class KeyboardPlayer:
 
 
 def play_to_the_end(player, told, max_moves=80):
-    """A game of three balls a move, from a refused drop, through runs until one
-    is cleared and a move that spends its bonus point, the countdown left to run
-    out, to moves that fill the board until the game ends. told() is what the
-    game has told so far."""
+    """A game of three balls a move: a refused drop, the countdown left to run
+    out, then runs until one is cleared and a move that spends its bonus point,
+    and moves that fill the board until the game ends. told() is what the game
+    has told so far. Says each stage as it comes, for a log of where a game that
+    failed had got to."""
     player.refused_move()
+    say("a drop refused; waiting for the countdown to run out")
+    poll(lambda: "Осталось секунд: 1" in told(), "the countdown's end", 25)
+    poll(lambda: "Новые шары" in told().rpartition("Осталось секунд: 1")[2],
+         "the balls of the countdown's end", 5)
+    say("the countdown ran out; moves towards a run")
     while "Убран ряд" not in told() and player.free_cells() >= 3 and player.moves < max_moves // 2:
         player.play_move()
     player.play_move()
-    poll(lambda: "Осталось секунд: 1" in told(), "the countdown's end", 25)
-    time.sleep(1.5)
+    say("a run cleared after %d moves; filling the board" % player.moves)
+    player.aiming = False
     while player.free_cells() >= 3 and player.moves < max_moves:
         player.play_move()
     poll(lambda: "Игра окончена" in told(), "the end of the game", 5)
+    say("the game ended after %d moves" % player.moves)
+
+
+def say(stage):
+    print("keyboard game:", stage, flush=True)

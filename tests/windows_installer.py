@@ -1,15 +1,20 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The Windows installer, run silently under Wine, installs the program for the
-user alone, with a Start-menu shortcut that starts it in the user's Kugelix
-folder and an entry in the installed-programs list; its uninstaller removes all
-of that and leaves the records table in that folder alone.
+user alone, with a Start-menu and a desktop shortcut that start it in the
+user's Kugelix folder and an entry in the installed-programs list with its
+size, version, publisher and icon; it stops while a copy of the game runs; its
+uninstaller removes all of that and leaves the records table in that folder
+alone. Run with its pages, driven by keys as a player would take them, it
+installs and its finish page starts the game in that folder.
 
 Run by CTest through kugelix_add_wine_test: KUGELIX_WINE runs a Windows
-program, KUGELIX_SETUP and KUGELIX_EXE name the installer and the program."""
+program, KUGELIX_SETUP and KUGELIX_EXE name the installer and the program.
+With KUGELIX_SHOTS naming a folder, a screenshot of each page is saved there."""
 
 import os
 import pathlib
+import signal
 import struct
 import subprocess
 import sys
@@ -79,6 +84,59 @@ def uninstall_entry():
     return entry
 
 
+def tool(*arguments):
+    return subprocess.run(arguments, stdin=subprocess.DEVNULL, capture_output=True,
+                          timeout=60).stdout.decode(errors="replace")
+
+
+def visible_windows(title):
+    return tool("xdotool", "search", "--onlyvisible", "--name", title).split()
+
+
+def start(program, folder):
+    """A Windows program under Wine, in a session of its own so that stop() reaches
+    Wine behind the wrapper script."""
+    return subprocess.Popen([WINE, program], cwd=folder, stdin=subprocess.DEVNULL,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                            start_new_session=True)
+
+
+def stop(process):
+    """Ends the process and what it started, such as the game a finish page starts."""
+    try:
+        os.killpg(process.pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+    process.wait()
+    wine("taskkill", "/F", "/IM", "kugelix.exe", check_status=False)
+
+
+def window_picture(window):
+    return subprocess.run(["import", "-window", window, "-depth", "8", "ppm:-"],
+                          capture_output=True, timeout=60).stdout
+
+
+def settled_picture(window, unlike, seconds=60):
+    """The window's picture once it differs from unlike and holds still, as a page
+    does when it is drawn; empty if none comes in time."""
+    deadline = time.monotonic() + seconds
+    previous = b""
+    while time.monotonic() < deadline:
+        time.sleep(0.3)
+        picture = window_picture(window)
+        if picture and picture != unlike and picture == previous:
+            return picture
+        previous = picture
+    return b""
+
+
+def save_shot(window, name):
+    folder = os.environ.get("KUGELIX_SHOTS")
+    if folder:
+        os.makedirs(folder, exist_ok=True)
+        tool("import", "-window", window, os.path.join(folder, name))
+
+
 def wait_until(condition, seconds):
     """The uninstaller copies itself away and returns at once; its copy does the work."""
     deadline = time.monotonic() + seconds
@@ -87,6 +145,46 @@ def wait_until(condition, seconds):
             return False
         time.sleep(0.2)
     return True
+
+
+def running_copy_stops_the_installer(programs, table_folder):
+    game = start(str(programs / "kugelix.exe"), table_folder)
+    try:
+        check(wait_until(lambda: visible_windows("^Kugelix$"), 60), "the game did not start")
+        check(wine(SETUP, "/S", check_status=False).returncode == 2,
+              "the installer went on while the game ran")
+    finally:
+        stop(game)
+    check(wine(SETUP, "/S", check_status=False).returncode == 0,
+          "the installer failed once the game had ended")
+
+
+# The pages in turn, each left by Return: its default button is the next step.
+PAGES = ["welcome", "licence", "folder", "components", "finish"]
+
+
+def pages_install_and_start_the_game(table_folder):
+    setup = start(SETUP, table_folder)
+    try:
+        found = wait_until(lambda: visible_windows("Kugelix$"), 60)
+        check(found, "the installer shows no window")
+        if not found:
+            return
+        window = visible_windows("Kugelix$")[0]
+        last = b""
+        for number, page in enumerate(PAGES, 1):
+            last = settled_picture(window, last)
+            check(last, f"the {page} page did not come")
+            save_shot(window, f"windows-setup-{number}-{page}.png")
+            tool("xdotool", "windowactivate", "--sync", window)
+            tool("xdotool", "key", "--window", window, "Return")
+        check(wait_until(lambda: setup.poll() is not None, 60), "the installer did not end")
+        check(setup.returncode == 0, f"the installer ended with {setup.returncode}")
+        # The finish page's "Запустить Kugelix" was on: the game shows its first box.
+        check(wait_until(lambda: visible_windows("^Kugelix$"), 60),
+              "the finish page did not start the game")
+    finally:
+        stop(setup)
 
 
 def main():
@@ -115,6 +213,20 @@ def main():
     check(entry.get("DisplayName") == "Kugelix", f"installed-programs entry: {entry}")
     check(entry.get("UninstallString", "").lower().endswith(r'\programs\kugelix\uninstall.exe"'),
           f"uninstall command: {entry.get('UninstallString')!r}")
+    check(entry.get("DisplayVersion") == "1.0" and entry.get("Publisher"),
+          f"installed-programs entry without version or publisher: {entry}")
+    check(entry.get("DisplayIcon", "").lower().endswith(r"\programs\kugelix\kugelix.exe,0"),
+          f"installed-programs icon: {entry.get('DisplayIcon')!r}")
+    installed_kb = sum(f.stat().st_size for f in programs.iterdir()) // 1024
+    check(int(entry.get("EstimatedSize", "0"), 0) == installed_kb,
+          f"estimated size {entry.get('EstimatedSize')!r}, not {installed_kb} KB")
+    desktop = pathlib.Path(windows_folder("USERPROFILE")[1]) / "Desktop" / "Kugelix.lnk"
+    check(desktop.is_file(), f"no desktop shortcut {desktop}")
+    if desktop.is_file():
+        check(shortcut_strings(desktop).get("working folder", "").lower()
+              == (appdata_windows + r"\Kugelix").lower(),
+              "the desktop shortcut starts the program elsewhere")
+    running_copy_stops_the_installer(programs, table_folder)
 
     table = b"a table the player made\r\n"
     (table_folder / TABLE).write_bytes(table)
@@ -122,8 +234,13 @@ def main():
     check(wait_until(lambda: not programs.exists() and not uninstall_entry(), 60),
           "the uninstaller left the program's folder or its entry")
     check(not shortcut.exists(), "the uninstaller left the shortcut")
+    check(not desktop.exists(), "the uninstaller left the desktop shortcut")
     check((table_folder / TABLE).read_bytes() == table, "the uninstaller touched the table")
     (table_folder / TABLE).unlink()
+
+    pages_install_and_start_the_game(table_folder)
+    wine(str(programs / "uninstall.exe"), "/S")
+    wait_until(lambda: not programs.exists(), 60)
     return 1 if failures else 0
 
 

@@ -55,24 +55,31 @@ CacheKey() {
     { echo "$QT_VERSION"; echo "$QT_FLAGS"; cat "$TOOLCHAIN"; } | sha256sum | cut -c1-12
 }
 
-# apt-get source needs a deb-src entry; this adds one for the Debian sources
-# the machine already uses, written next to them, and refreshes the lists.
-EnableSourcePackages() {
-    if apt-cache showsrc qt6-base 2>/dev/null | grep -q "^Version: $QT_VERSION"; then
-        return
-    fi
+# apt-get source needs deb-src entries: these take the Debian sources the machine
+# uses, with package lists of their own in the scratch folder, so that the
+# machine's apt configuration and lists stay as they were, and no root is needed.
+# Prints the options that point apt there.
+SourceApt() {
+    apt=$1/apt
     list=/etc/apt/sources.list.d/debian.sources
     [ -f "$list" ] || { log "no $list to take the Debian sources from"; exit 1; }
-    log "adding source packages for the sources in $list"
-    sed 's/^Types:.*/Types: deb-src/' "$list" >/etc/apt/sources.list.d/kugelix-deb-src.sources
-    apt-get -o DPkg::Lock::Timeout=1200 update </dev/null >&2
+    mkdir -p "$apt/parts" "$apt/lists/partial" "$apt/cache/archives/partial"
+    sed 's/^Types:.*/Types: deb-src/' "$list" >"$apt/parts/debian-src.sources"
+    echo "-o Dir::Etc::SourceList=$apt/none.list -o Dir::Etc::SourceParts=$apt/parts" \
+        "-o Dir::State::Lists=$apt/lists -o Dir::Cache=$apt/cache"
 }
 
 FetchSource() {
     scratch=$1
-    EnableSourcePackages
-    (cd "$scratch" && apt-get source qt6-base="$(apt-cache showsrc qt6-base |
-        sed -n "s/^Version: \($QT_VERSION.*\)/\1/p" | head -n 1)" </dev/null >&2)
+    options=$(SourceApt "$scratch")
+    log "reading the source package lists of $list into $scratch/apt"
+    # shellcheck disable=SC2086 # one option a word
+    apt-get $options update </dev/null >&2
+    # shellcheck disable=SC2086
+    version=$(apt-cache $options showsrc qt6-base | sed -n "s/^Version: \($QT_VERSION.*\)/\1/p" |
+        head -n 1)
+    # shellcheck disable=SC2086
+    (cd "$scratch" && apt-get $options source qt6-base="$version" </dev/null >&2)
     find "$scratch" -maxdepth 1 -type d -name "qt6-base-$QT_VERSION*" | head -n 1
 }
 

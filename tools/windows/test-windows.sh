@@ -12,7 +12,9 @@ build_dir=$(cd "$1" && pwd)
 shift
 export WINEPREFIX="$build_dir/wine"
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No Mono or Gecko installer, and no menu entries or icons on this desktop for
+# what the tests install.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
 scratch=$(mktemp -d)
@@ -64,9 +66,23 @@ PreparePrefix() {
     cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
 }
 
+# Where Wine's menu builder would write menu entries, icons and menus: folders of
+# the test run's own, which must stay empty.
+export XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config"
+mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME"
+LeftInMenus() {
+    find "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" ! -type d | grep .
+}
+
 StartX
 PreparePrefix
 # Persistent until Cleanup ends it, instead of one started and ended per test.
 "$wineserver" -p
 cd "$build_dir"
-ctest --output-on-failure "$@"
+status=0
+ctest --output-on-failure "$@" || status=$?
+if LeftInMenus; then
+    echo "test-windows: the tests wrote the desktop's menu entries above" >&2
+    status=1
+fi
+exit $status

@@ -15,8 +15,9 @@ set -eu
 : "${WINEPREFIX:?WINEPREFIX must name the Wine prefix (see tools/windows/test-windows.sh)}"
 export WINEPREFIX
 export WINEDEBUG="${WINEDEBUG:--all}"
-# No offer to install Wine's .NET and HTML engines into the prefix.
-export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+# No offer to install Wine's .NET and HTML engines into the prefix, and no menu
+# entries or icons on this desktop for what a test installs.
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=;winemenubuilder.exe=d}"
 export WINEQT_FORCE_STDERR_LOGGING=1
 for name in $(env | sed -n 's/^\(QT_[A-Za-z0-9_]*\)=.*/\1/p'); do
     eval "export WINE$name=\"\${$name}\""
