@@ -23,6 +23,7 @@ readonly STARTUP_RUNS=${BENCH_STARTUP_RUNS:-11}
 readonly DRAG_FEW=100
 readonly DRAG_MANY=1100
 readonly TICK_ROUNDS=3
+readonly TICK_RUNS=${BENCH_TICK_RUNS:-5}
 readonly POINTER_EVENTS=200
 readonly POINTER_ROUNDS=${BENCH_POINTER_ROUNDS:-3}
 readonly EXPOSES=100
@@ -79,6 +80,9 @@ done
 display=$(cat "$work/display")
 export DISPLAY=:$display
 unset QT_QPA_PLATFORM
+# Every program repaints through the socket, as the program's application object
+# makes it do, so that a floor does the same work; the drags are measured both ways.
+export QT_XCB_NO_MITSHM=1
 
 cd "$work"
 for score in 160 80 40 20 10 5 0 0 0 0; do
@@ -88,6 +92,11 @@ done >"$RECORDS_FILE"
 # Prints the median of the numbers on standard input.
 median() {
     sort -g | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)] }'
+}
+
+# Prints the least and the greatest of the numbers on standard input.
+range() {
+    sort -g | awk 'NR == 1 { low = $1 } { high = $1 } END { if (NR) print low " to " high }'
 }
 
 # Prints a / b with two decimals.
@@ -118,10 +127,19 @@ tick_instructions() {
     collected=$(echo "$out" | sed -n 's/.*Collected : \([0-9]*\).*/\1/p' | tail -n 1)
     echo $(( collected / ticks ))
 }
+for _ in $(seq "$TICK_RUNS"); do
+    for kind in steady reset; do
+        ours=$(tick_instructions "$build/bench/countdown_bench" "$kind" "$TICK_ROUNDS")
+        floor=$(tick_instructions "$build/bench/floor_countdown" "$kind" "$TICK_ROUNDS")
+        echo "$kind $ours $floor $(ratio "$ours" "$floor")"
+    done
+done >"$work/ticks"
+# Prints column n of the runs of one kind of tick.
+tick_column() { awk -v kind="$1" -v n="$2" '$1 == kind { print $n }' "$work/ticks"; }
 for kind in steady reset; do
-    ours=$(tick_instructions "$build/bench/countdown_bench" "$kind" "$TICK_ROUNDS")
-    floor=$(tick_instructions "$build/bench/floor_countdown" "$kind" "$TICK_ROUNDS")
-    echo "countdown tick, $kind: $ours instructions, floor $floor, ratio $(ratio "$ours" "$floor")"
+    echo "countdown tick, $kind: $(tick_column "$kind" 2 | median) instructions," \
+        "floor $(tick_column "$kind" 3 | median), ratio $(tick_column "$kind" 4 | median)" \
+        "(range $(tick_column "$kind" 4 | range), median of $TICK_RUNS runs)"
 done
 
 # Waits until process pid shows count visible windows titled name and prints their ids.
@@ -165,15 +183,16 @@ drag() {
     wait "$pid" 2>/dev/null || true
 }
 for _ in $(seq "$POINTER_ROUNDS"); do
-    # Qt takes any value of the variable for no shared memory.
-    drag "drag, Kugelix, with shared memory" Kugelix "$build/bench/drag_window" shared-memory
-    drag "drag, floor, with shared memory" "Floor: held button" "$build/bench/floor_drag"
-    drag "drag, painted floor, with shared memory" "Floor: painted drag" "$build/bench/floor_drag_paint"
-    drag "drag, Kugelix, without shared memory" Kugelix env QT_XCB_NO_MITSHM=1 "$build/bench/drag_window"
-    drag "drag, floor, without shared memory" "Floor: held button" \
-        env QT_XCB_NO_MITSHM=1 "$build/bench/floor_drag"
+    drag "drag, Kugelix, with shared memory" Kugelix \
+        env -u QT_XCB_NO_MITSHM "$build/bench/drag_window" shared-memory
+    drag "drag, floor, with shared memory" "Floor: held button" \
+        env -u QT_XCB_NO_MITSHM "$build/bench/floor_drag"
+    drag "drag, painted floor, with shared memory" "Floor: painted drag" \
+        env -u QT_XCB_NO_MITSHM "$build/bench/floor_drag_paint"
+    drag "drag, Kugelix, without shared memory" Kugelix "$build/bench/drag_window"
+    drag "drag, floor, without shared memory" "Floor: held button" "$build/bench/floor_drag"
     drag "drag, painted floor, without shared memory" "Floor: painted drag" \
-        env QT_XCB_NO_MITSHM=1 "$build/bench/floor_drag_paint"
+        "$build/bench/floor_drag_paint"
 done >"$work/drag"
 # Prints the median of one figure of the drags labelled label: "cpu", "wakeups" or "server".
 drag_median() {
@@ -279,9 +298,16 @@ for _ in $(seq "$IDLE_ROUNDS"); do
     sleep 1
     watch_idle "floor: countdown, pointer on it" "$countdown" "$countdown_window"
 done >"$work/idle"
-idle_median() {
+# Prints a figure of one label, one line a round.
+idle_figures() {
     awk -v prefix="idle $1, $2: " 'index($0, prefix) == 1 { print substr($0, length(prefix) + 1) + 0 }' \
-        "$work/idle" | median
+        "$work/idle"
+}
+idle_median() { idle_figures "$1" "$2" | median; }
+# Prints the processor ratio of two labels in each round, the rounds being paired.
+idle_ratios() {
+    paste <(idle_figures cpu "$1") <(idle_figures cpu "$2") |
+        awk '{ if ($2 > 0) printf "%.2f\n", $1 / $2 }'
 }
 for what in "main window alone|floor: empty window" \
     "a game left alone, pointer off|floor: countdown, pointer off" \
@@ -294,7 +320,8 @@ for what in "main window alone|floor: empty window" \
     floor_wakeups=$(idle_median wakeups "$floor_label")
     repaints=$(idle_median repaints "$ours_label")
     echo "idle, $ours_label: $cpu % of one core, $wakeups wake-ups/s, $repaints repaints/s;" \
-        "$floor_label: $floor_cpu %, $floor_wakeups wake-ups/s; cpu ratio $(ratio "$cpu" "$floor_cpu")," \
+        "$floor_label: $floor_cpu %, $floor_wakeups wake-ups/s; cpu ratio $(ratio "$cpu" "$floor_cpu")" \
+        "(each round: $(idle_ratios "$ours_label" "$floor_label" | tr '\n' ' ' | sed 's/ $//'))," \
         "wake-ups $(awk -v a="$wakeups" -v b="$floor_wakeups" 'BEGIN { printf "%+.2f", a - b }')/s" \
         "(median of $IDLE_ROUNDS x $IDLE_SECONDS s)"
 done
