@@ -28,6 +28,8 @@ readonly POINTER_EVENTS=200
 readonly POINTER_ROUNDS=${BENCH_POINTER_ROUNDS:-3}
 readonly EXPOSES=100
 readonly RECORDS_FILE=4ts8h3.cdt
+# The longest entry the load keeps: a twentieth of the largest file, less the line end.
+readonly LONGEST_ENTRY=13105
 
 work=$(mktemp -d)
 pids=()
@@ -105,9 +107,9 @@ ratio() {
 }
 
 # The text floor shows what of the difference any window showing text pays.
-quietly "$probe" startup "$STARTUP_RUNS" Kugelix "$program" \
-    "Floor: empty window" "$build/bench/floor_empty" \
-    "Floor: text window" "$build/bench/floor_text" | tee "$work/startup"
+quietly "$probe" startup "$STARTUP_RUNS" Kugelix Kugelix "$program" \
+    "Floor: empty window" "Floor: empty window" "$build/bench/floor_empty" \
+    "Floor: text window" "Floor: text window" "$build/bench/floor_text" | tee "$work/startup"
 startup_of() { sed -n "s/^startup, $1: \([0-9.]*\) ms.*/\1/p" "$work/startup"; }
 memory_of() { sed -n "s/^startup memory, $1: \([0-9.]*\) MB.*/\1/p" "$work/startup"; }
 # Prints the signed difference of the program's figure and a floor's.
@@ -116,6 +118,30 @@ over() {
 }
 for floor in "Floor: empty window" "Floor: text window"; do
     echo "startup vs $floor: $(over startup_of "$floor") ms, memory $(over memory_of "$floor") MB"
+done
+
+# The largest table the load accepts, twenty entries of the longest length, of
+# letters and digits and of NUL bytes, beside the default table; each program is
+# started in a folder of its own by the same one-line script.
+table_folder() {
+    mkdir -p "$work/$1"
+    printf '#!/bin/sh\ncd "${0%%/*}" && exec "%s"\n' "$program" >"$work/$1/run"
+    chmod +x "$work/$1/run"
+    cp "$work/$1.table" "$work/$1/$RECORDS_FILE"
+}
+# Prints one longest entry of character $1 (given in octal), with its line end.
+longest_entry() { head -c "$LONGEST_ENTRY" /dev/zero | tr '\0' "\\$1"; printf '\r\n'; }
+cp "$RECORDS_FILE" "$work/default-table.table"
+for _ in $(seq 10); do longest_entry 127; longest_entry 071; done >"$work/largest-table.table"
+for _ in $(seq 20); do longest_entry 000; done >"$work/nul-table.table"
+for table in default-table largest-table nul-table; do table_folder "$table"; done
+quietly "$probe" startup "$STARTUP_RUNS" "default table" Kugelix "$work/default-table/run" \
+    "largest table" Kugelix "$work/largest-table/run" \
+    "table of NUL bytes" Kugelix "$work/nul-table/run" | grep -v memory | tee "$work/tables"
+startup_in() { sed -n "s/^startup, $2: \([0-9.]*\) ms.*/\1/p" "$1"; }
+for table in "largest table" "table of NUL bytes"; do
+    echo "startup, $table vs default table: $(awk -v a="$(startup_in "$work/tables" "$table")" \
+        -v b="$(startup_in "$work/tables" "default table")" 'BEGIN { printf "%+.1f", a - b }') ms"
 done
 
 # The instructions of one countdown tick, its repaint and transfer to the X server

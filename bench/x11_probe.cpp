@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Measures the program from outside, on the X display of $DISPLAY.
 //
-//   x11_probe startup RUNS TITLE PROGRAM [TITLE PROGRAM]...
-//     starts each PROGRAM in turn, RUNS times over, and prints for each the median
-//     time from the start of the process to the mapping of its window titled TITLE,
-//     and the median peak resident memory at that moment.
+//   x11_probe startup RUNS LABEL TITLE PROGRAM [LABEL TITLE PROGRAM]...
+//     starts each PROGRAM in turn, RUNS times over, and prints for each, named
+//     with LABEL, the median time from the start of the process to the mapping of
+//     its window titled TITLE, and the median peak resident memory at that moment.
 //   x11_probe idle LABEL PID SECONDS WINDOW...
 //     watches process PID for SECONDS and prints its processor time, its wakeups
 //     and the repaints the X server sees on the windows, each figure named with
@@ -176,12 +176,16 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-// Starts the programs in turn, so that they share the machine's load.
-int Startup(int runs, int programs, char **titlesAndPrograms)
+// Starts the programs in turn, so that they share the machine's load; each is
+// given by three arguments, its label, its window's title and its path.
+int Startup(int runs, int programs, char **labelsTitlesAndPrograms)
 {
+    const auto label = [&](int i) { return labelsTitlesAndPrograms[3 * i]; };
+    const auto title = [&](int i) { return labelsTitlesAndPrograms[3 * i + 1]; };
+    const auto program = [&](int i) { return labelsTitlesAndPrograms[3 * i + 2]; };
     for (int i = 0; i < programs; ++i) {
-        if (access(titlesAndPrograms[2 * i + 1], X_OK) != 0)
-            Fail(std::string("cannot run ") + titlesAndPrograms[2 * i + 1]);
+        if (access(program(i), X_OK) != 0)
+            Fail(std::string("cannot run ") + program(i));
     }
     Display display;
     display.WatchTopLevelWindows();
@@ -189,16 +193,16 @@ int Startup(int runs, int programs, char **titlesAndPrograms)
     std::vector<std::vector<double>> peaks(programs);
     for (int run = 0; run < runs; ++run) {
         for (int i = 0; i < programs; ++i) {
-            const Start start =
-                    StartOnce(display, titlesAndPrograms[2 * i], titlesAndPrograms[2 * i + 1]);
+            const Start start = StartOnce(display, title(i), program(i));
             times[i].push_back(start.milliseconds);
             peaks[i].push_back(start.peakMegabytes);
         }
     }
     for (int i = 0; i < programs; ++i) {
-        std::printf("startup, %s: %.1f ms (median of %d)\n", titlesAndPrograms[2 * i],
-                    Median(times[i]), runs);
-        std::printf("startup memory, %s: %.1f MB VmHWM (median of %d)\n", titlesAndPrograms[2 * i],
+        std::printf("startup, %s: %.1f ms (median of %d, range %.1f to %.1f)\n", label(i),
+                    Median(times[i]), runs, *std::min_element(times[i].begin(), times[i].end()),
+                    *std::max_element(times[i].begin(), times[i].end()));
+        std::printf("startup memory, %s: %.1f MB VmHWM (median of %d)\n", label(i),
                     Median(peaks[i]), runs);
     }
     return 0;
@@ -547,7 +551,7 @@ int Expose(xcb_window_t window, int count)
 int Usage()
 {
     std::fprintf(stderr,
-                 "usage: x11_probe startup RUNS TITLE PROGRAM [TITLE PROGRAM]...\n"
+                 "usage: x11_probe startup RUNS LABEL TITLE PROGRAM [LABEL TITLE PROGRAM]...\n"
                  "       x11_probe idle LABEL PID SECONDS WINDOW...\n"
                  "       x11_probe expose WINDOW COUNT\n"
                  "       x11_probe during LABEL PID SERVER EVENTS COMMAND...\n");
@@ -559,8 +563,8 @@ int Usage()
 int main(int argc, char **argv)
 {
     const std::string command = argc > 1 ? argv[1] : "";
-    if (command == "startup" && argc >= 5 && argc % 2 == 1 && std::atoi(argv[2]) > 0)
-        return Startup(std::atoi(argv[2]), (argc - 3) / 2, argv + 3);
+    if (command == "startup" && argc >= 6 && (argc - 3) % 3 == 0 && std::atoi(argv[2]) > 0)
+        return Startup(std::atoi(argv[2]), (argc - 3) / 3, argv + 3);
     if (command == "idle" && argc >= 6 && std::atof(argv[4]) > 0) {
         std::vector<xcb_window_t> windows;
         for (int i = 5; i < argc; ++i)
