@@ -4,8 +4,8 @@
 #include "app/records_format.h"
 #include "board/Unit2.h"
 #include "toolkit/error.h"
-#include "toolkit/grid.h"
 #include "toolkit/push_button.h"
+#include "toolkit/screen_reader_table.h"
 #include "toolkit/text.h"
 
 namespace {
@@ -75,12 +75,11 @@ void TForm1::CreateRecordsTable()
 {
     GroupBox1 = new toolkit::GroupBox(this, QStringLiteral("GroupBox1"), QRect(88, 0, 185, 177),
                                       QString::fromUtf8("Рекорды"));
-    const QColor navy(0, 0, 128);
     const RecordsTable defaults = DefaultRecordsTable();
     for (int k = 1; k <= kRanks; ++k) {
         records_.names[k - 1] =
                 NewRecordLabel(GroupBox1, QStringLiteral("n%1").arg(k), QRect(8, 16 * k, 65, 13),
-                               toolkit::Label::Sizing::Fixed, defaults.names[k - 1], navy);
+                               toolkit::Label::Sizing::Fixed, defaults.names[k - 1], NamesColour());
         records_.scores[k - 1] = NewRecordLabel(
                 GroupBox1, QStringLiteral("s%1").arg(k), QRect(72, 16 * k, 0, 13),
                 toolkit::Label::Sizing::ToText, defaults.scores[k - 1], kRankColours[k - 1]);
@@ -93,9 +92,9 @@ void TForm1::CreateRecordsTable()
 // so the labels show as before.
 void TForm1::CreateRanksForScreenReaders()
 {
-    auto *ranks =
-            new toolkit::Grid(GroupBox1, QStringLiteral("Ranks"),
-                              QRect(8, 16, GroupBox1->width() - 10, 16 * (kRanks - 1) + 13), 1);
+    auto *ranks = new toolkit::ScreenReaderTable(
+            GroupBox1, QStringLiteral("Ranks"),
+            QRect(8, 16, GroupBox1->width() - 10, 16 * (kRanks - 1) + 13), 1);
     ranks->setAttribute(Qt::WA_TransparentForMouseEvents);
     ranks->setAccessibleName(GroupBox1->title());
     for (int k = 1; k <= kRanks; ++k) {

@@ -7,6 +7,7 @@
 #include "toolkit/form.h"
 #include "toolkit/group_box.h"
 
+#include <QColor>
 #include <QPushButton>
 
 #include <array>
@@ -28,7 +29,11 @@ public:
     {
         boardWindow_ = std::move(boardWindow);
     }
-    RecordLabels Records() const { return records_; }
+    // The twenty labels of the records table.
+    RecordLabels TableLabels() const { return records_; }
+    // The names' navy, the darkest of the colours the windows' texts keep on any
+    // desktop: the desktop's palette stays only where it reads on its faces.
+    static QColor NamesColour() { return QColor(0, 0, 128); }
 
     toolkit::GroupBox *GroupBox1 = nullptr;
 

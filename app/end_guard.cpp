@@ -3,7 +3,7 @@
 
 #include <exception>
 
-bool EndGuard::Saved(const std::function<void()> &save)
+bool EndGuard::TrySave(const std::function<void()> &save)
 {
     try {
         save();

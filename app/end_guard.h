@@ -8,8 +8,9 @@
 // Ctrl-C in a terminal. They end it as that closing does: the table saved, then the
 // end, taken from the event loop and never inside a signal handler; when the save
 // fails it still ends, with status 1. An exit the toolkit forces (after a lost
-// display connection) still saves the table as well as it can. Each platform has
-// its own implementation, in end_guard_<platform>.cpp.
+// display connection) still saves the table as well as it can. Each platform
+// watches for its own ends in end_guard_<platform>.cpp; the save they run is
+// end_guard.cpp's, for all of them.
 class EndGuard
 {
 public:
@@ -24,8 +25,8 @@ public:
     ~EndGuard();
 
 private:
-    // Runs save; false when it threw.
-    static bool Saved(const std::function<void()> &save);
+    // Runs save and tells whether it succeeded: false when it threw.
+    static bool TrySave(const std::function<void()> &save);
 
     struct Watch;
     std::unique_ptr<Watch> watch_;

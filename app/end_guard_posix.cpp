@@ -103,7 +103,7 @@ void EndGuard::Watch::EndOnSignal()
     if (::read(signals_, &info, sizeof info) != sizeof info)
         return;
     notifier_->setEnabled(false);
-    toolkit::Application::Terminate(Saved(save_) ? EXIT_SUCCESS : EXIT_FAILURE);
+    toolkit::Application::Terminate(TrySave(save_) ? EXIT_SUCCESS : EXIT_FAILURE);
 }
 
 // Runs at every exit; only one while the guard lives, the toolkit's after a lost
@@ -112,6 +112,6 @@ void EndGuard::Watch::SaveAtExit(int, void *exitSave)
 {
     auto *pending = static_cast<ExitSave *>(exitSave);
     if (pending->save)
-        Saved(pending->save);
+        TrySave(pending->save);
     delete pending;
 }

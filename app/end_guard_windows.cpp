@@ -126,7 +126,7 @@ EndGuard::Watch::~Watch()
 
 void EndGuard::Watch::End()
 {
-    toolkit::Application::Terminate(EndStatus(Saved(save)));
+    toolkit::Application::Terminate(EndStatus(TrySave(save)));
 }
 
 bool EndGuard::Watch::nativeEventFilter(const QByteArray &, void *message, qintptr *result)
@@ -148,7 +148,7 @@ bool EndGuard::Watch::nativeEventFilter(const QByteArray &, void *message, qintp
 LRESULT EndGuard::Watch::SessionMayEnd()
 {
     if (!sessionEndStatus)
-        sessionEndStatus = EndStatus(Saved(save));
+        sessionEndStatus = EndStatus(TrySave(save));
     return TRUE;
 }
 

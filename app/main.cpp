@@ -3,7 +3,7 @@
 #include "app/end_guard.h"
 #include "board/Unit2.h"
 #include "board/pictures.h"
-#include "toolkit/form.h"
+#include "toolkit/application.h"
 #include "toolkit/input_query.h"
 #include "toolkit/picture.h"
 
@@ -13,7 +13,7 @@
 int main(int argc, char *argv[])
 {
     EndGuard::PrepareProcess();
-    toolkit::Application application(argc, argv, QStringLiteral("Kugelix"));
+    toolkit::Application application(argc, argv, QStringLiteral("Kugelix"), TForm1::NamesColour());
     LoadAssetResources();
     // The Wayland app id: the desktop entry's name, so a task bar finds its entry and icon.
     application.setDesktopFileName(QStringLiteral("io.github.kugelix.Kugelix"));
@@ -38,7 +38,7 @@ int main(int argc, char *argv[])
     std::optional<TForm2> form2;
     form1.SetBoardWindow([&]() -> TForm2 & {
         if (!form2)
-            form2.emplace(game, form1.Records());
+            form2.emplace(game, form1.TableLabels());
         return *form2;
     });
     form1.show();

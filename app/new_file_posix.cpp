@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/new_file_posix.h"
 
-#include <algorithm>
+#include "app/new_file_name.h"
+
 #include <cerrno>
-#include <cstdint>
-#include <random>
+#include <string_view>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -14,18 +14,13 @@
 
 namespace {
 
-constexpr char kInfix[] = ".tmp-";
-constexpr int kRandomDigits = 16;
 constexpr int kNameAttempts = 100;
 constexpr mode_t kDefaultMode = 0666; // the umask takes its bits off
 constexpr const char *kOwnDescriptors = "/proc/self/fd/";
 
 QByteArray RandomName(const QByteArray &target)
 {
-    std::random_device source;
-    const std::uint64_t bits = (std::uint64_t(source()) << 32) | source();
-    return target + kInfix
-            + QByteArray::number(qulonglong(bits), 16).rightJustified(kRandomDigits, '0');
+    return target + QByteArray::fromStdString(RandomNewFileSuffix());
 }
 
 QByteArray FolderOf(const QByteArray &path)
@@ -41,11 +36,6 @@ QByteArray FolderOf(const QByteArray &path)
 QByteArray BaseName(const QByteArray &path)
 {
     return path.mid(path.lastIndexOf('/') + 1);
-}
-
-bool IsLowerHexDigit(char c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
 }
 
 // A lock held by no one is taken at once; a file system without locks leaves the
@@ -193,20 +183,15 @@ void NewFile::Replace()
     FlushFolderOf(target_, file_.Get());
 }
 
-bool IsNewFileName(const QByteArray &name, const QByteArray &target)
-{
-    const QByteArray prefix = BaseName(target) + kInfix;
-    return name.startsWith(prefix) && name.size() == prefix.size() + kRandomDigits
-            && std::all_of(name.begin() + prefix.size(), name.end(), IsLowerHexDigit);
-}
-
 void RemoveLeftovers(const QByteArray &target)
 {
     DIR *folder = ::opendir(FolderOf(target).constData());
     if (!folder)
         return;
+    const QByteArray targetName = BaseName(target);
+    const std::string_view targetNameView(targetName.constData(), std::size_t(targetName.size()));
     while (const dirent *entry = ::readdir(folder)) {
-        if (IsNewFileName(entry->d_name, target))
+        if (IsNewFileName<char>(entry->d_name, targetNameView))
             RemoveIfAbandoned(::dirfd(folder), entry->d_name);
     }
     ::closedir(folder);

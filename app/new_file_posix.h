@@ -40,9 +40,6 @@ private:
     bool placed_ = false;
 };
 
-// The names a save of target gives its new files: target, ".tmp-" and 16 hexadecimal digits.
-bool IsNewFileName(const QByteArray &name, const QByteArray &target);
-
 // Removes the files beside target that killed saves left behind, those that no
 // running save holds. Best effort: what cannot be listed or opened stays.
 void RemoveLeftovers(const QByteArray &target);

@@ -1,27 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/new_file_windows.h"
 
-#include <QRandomGenerator>
+#include "app/new_file_name.h"
 
-#include <algorithm>
-#include <cwchar>
+#include <string_view>
 
 namespace {
 
-constexpr wchar_t kInfix[] = L".tmp-";
-constexpr int kRandomDigits = 16;
 constexpr int kNameAttempts = 100;
 // Windows replaces no file that is open. Another copy's load or save holds the old
 // table for a moment only, so the move is tried again for about half a second.
 constexpr int kReplaceAttempts = 100;
 constexpr DWORD kReplaceRetryMs = 5;
 
+// ASCII text as the Windows API's wide text.
+std::wstring Widened(std::string_view ascii)
+{
+    return std::wstring(ascii.begin(), ascii.end());
+}
+
 std::wstring RandomName(const std::wstring &target)
 {
-    wchar_t digits[kRandomDigits + 1];
-    std::swprintf(digits, kRandomDigits + 1, L"%016llx",
-                  static_cast<unsigned long long>(QRandomGenerator::system()->generate64()));
-    return target + kInfix + digits;
+    return target + Widened(RandomNewFileSuffix());
 }
 
 // The folder part of path with its last separator, or nothing for a bare name.
@@ -34,21 +34,6 @@ std::wstring FolderOf(const std::wstring &path)
 std::wstring BaseName(const std::wstring &path)
 {
     return path.substr(FolderOf(path).size());
-}
-
-bool IsLowerHexDigit(wchar_t c)
-{
-    return (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f');
-}
-
-// The names a save of target gives its new files: target's name, ".tmp-" and 16
-// hexadecimal digits.
-bool IsNewFileName(const std::wstring &name, const std::wstring &target)
-{
-    const std::wstring prefix = BaseName(target) + kInfix;
-    return name.size() == prefix.size() + kRandomDigits
-            && name.compare(0, prefix.size(), prefix) == 0
-            && std::all_of(name.begin() + prefix.size(), name.end(), IsLowerHexDigit);
 }
 
 // How the move fails while another process holds the old table open.
@@ -129,13 +114,15 @@ void NewFile::Replace()
 void RemoveLeftovers(const std::wstring &target)
 {
     const std::wstring folder = FolderOf(target);
+    const std::wstring targetName = BaseName(target);
     WIN32_FIND_DATAW found;
-    const HANDLE search = ::FindFirstFileW((target + kInfix + L"*").c_str(), &found);
+    const HANDLE search =
+            ::FindFirstFileW((target + Widened(kNewFileInfix) + L"*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE)
         return;
     do {
         if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            && IsNewFileName(found.cFileName, target))
+            && IsNewFileName<wchar_t>(found.cFileName, targetName))
             RemoveIfAbandoned(folder + found.cFileName);
     } while (::FindNextFileW(search, &found));
     ::FindClose(search);

@@ -10,7 +10,7 @@
 #include <utility>
 
 // The records file on the disk, loaded once and saved on every close of the main
-// window. Each platform has its own implementation, in records_store_<platform>.cpp;
+// window, through the steps each platform implements (records_store_steps.h);
 // failures carry the messages of IoErrorMessage (records_format.h).
 class RecordsStore
 {

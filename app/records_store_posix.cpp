@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/records_store.h"
+#include "app/records_store_posix.h"
 
 #include "app/file_io_posix.h"
 #include "app/new_file_posix.h"
 #include "app/records_format.h"
-#include "app/records_store_posix.h"
 
 #include <QFile>
 
@@ -101,7 +100,7 @@ void LoadRecordsFile(const char *path, RecordsTable &table)
     file.Close();
 }
 
-bool SomethingAt(const char *path)
+bool PathMayBeTaken(const char *path)
 {
     struct stat status
     { };
@@ -123,22 +122,18 @@ void SaveRecordsFile(const char *path, const RecordsTable &table, OldFile oldFil
     file.Replace();
 }
 
-// A file that is there but could not be read may hold the real records: the next
-// save keeps it.
-std::optional<toolkit::Error> RecordsStore::Load(RecordsTable &table)
+// The front's paths in the bytes the system takes.
+void LoadRecordsFile(const QString &path, RecordsTable &table)
 {
-    const QByteArray path = QFile::encodeName(path_);
-    try {
-        LoadRecordsFile(path.constData(), table);
-    } catch (const toolkit::Error &error) {
-        keepUnread_ = SomethingAt(path.constData());
-        return error;
-    }
-    return std::nullopt;
+    LoadRecordsFile(QFile::encodeName(path).constData(), table);
 }
 
-void RecordsStore::Save(const RecordsTable &table)
+bool PathMayBeTaken(const QString &path)
 {
-    SaveRecordsFile(QFile::encodeName(path_).constData(), table,
-                    keepUnread_ ? OldFile::KeepAsBackup : OldFile::Replace);
+    return PathMayBeTaken(QFile::encodeName(path).constData());
+}
+
+void SaveRecordsFile(const QString &path, const RecordsTable &table, OldFile oldFile)
+{
+    SaveRecordsFile(QFile::encodeName(path).constData(), table, oldFile);
 }

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/records_store.h"
+#include "app/records_store_windows.h"
 
 #include "app/file_io_windows.h"
 #include "app/new_file_windows.h"
 #include "app/records_format.h"
-#include "app/records_store_windows.h"
 
 namespace {
 
@@ -62,7 +61,7 @@ void LoadRecordsFile(const std::wstring &path, RecordsTable &table)
     file.Close();
 }
 
-bool SomethingAt(const std::wstring &path)
+bool PathMayBeTaken(const std::wstring &path)
 {
     if (::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES)
         return true;
@@ -82,22 +81,18 @@ void SaveRecordsFile(const std::wstring &path, const RecordsTable &table, OldFil
     file.Replace();
 }
 
-// A file that is there but could not be read may hold the real records: the next
-// save keeps it.
-std::optional<toolkit::Error> RecordsStore::Load(RecordsTable &table)
+// The front's paths as the wide text of the Windows API.
+void LoadRecordsFile(const QString &path, RecordsTable &table)
 {
-    const std::wstring path = path_.toStdWString();
-    try {
-        LoadRecordsFile(path, table);
-    } catch (const toolkit::Error &error) {
-        keepUnread_ = SomethingAt(path);
-        return error;
-    }
-    return std::nullopt;
+    LoadRecordsFile(path.toStdWString(), table);
 }
 
-void RecordsStore::Save(const RecordsTable &table)
+bool PathMayBeTaken(const QString &path)
 {
-    SaveRecordsFile(path_.toStdWString(), table,
-                    keepUnread_ ? OldFile::KeepAsBackup : OldFile::Replace);
+    return PathMayBeTaken(path.toStdWString());
+}
+
+void SaveRecordsFile(const QString &path, const RecordsTable &table, OldFile oldFile)
+{
+    SaveRecordsFile(path.toStdWString(), table, oldFile);
 }

@@ -34,7 +34,7 @@ BoardCells FullBoardWithoutRuns()
     BoardCells board {};
     for (int y = 0; y < kBoardSide; ++y) {
         for (int x = 0; x < kBoardSide; ++x)
-            board[CellIndex(x, y)] = ColourCode((x + 2 * y) % 6 + 1);
+            board[ColumnMajorIndex(x, y)] = ColourCode((x + 2 * y) % 6 + 1);
     }
     return board;
 }
@@ -98,7 +98,7 @@ public:
     {
         for (std::uint8_t y = 0; y < kBoardSide; ++y) {
             for (std::uint8_t x = 0; x < kBoardSide; ++x)
-                form_.SetCell(x, y, board[CellIndex(x, y)]);
+                form_.SetCell(x, y, board[ColumnMajorIndex(x, y)]);
         }
         form_.score->SetCaption("0");
         form_.dop_->SetCaption("0");
@@ -213,7 +213,7 @@ void SpawnOnBoard(benchmark::State &state)
     for (auto _ : state) {
         for (std::uint8_t x = 0; x < kBoardSide; ++x) {
             for (std::uint8_t y = 0; y < kBoardSide; ++y)
-                store.SetCell(x, y, kMidGame[CellIndex(x, y)]);
+                store.SetCell(x, y, kMidGame[ColumnMajorIndex(x, y)]);
         }
         benchmark::DoNotOptimize(SpawnBalls(game, store));
     }

@@ -7,7 +7,13 @@
 #include "board/pictures.h"
 #include "toolkit/text.h"
 
+#include <QKeyEvent>
+
 namespace {
+
+// Long enough to take in a move, its new balls and the runs that the next
+// judgement clears, 25 ms later at most.
+constexpr int kGatherMilliseconds = 40;
 
 toolkit::Label *NewLabel(QWidget *parent, const char *name, QPoint position, const char *caption)
 {
@@ -25,12 +31,11 @@ TForm2::TForm2(GameState &game, const RecordLabels &records)
     , records_(records)
 {
     setFixedSize(289, 317);
-    CreateBoardControls();
-    CreateLabels();
-    CreatePalette();
-    CreateTimers();
-    CreateKeyboardCursor();
-    CreateAnnouncer();
+    CreateControls();
+    MoveRule &moves = *this;
+    keyboard_ = std::make_unique<KeyboardPlay>(moves, *pictureGrid_, *keyCursorFrame_);
+    narrator_ = std::make_unique<Narrator>(*announcer_, game_);
+    ShowSecondsLeft(SecondsLeft(0));
     setAccessibleName(QString::fromUtf8("Kugelix: игра"));
     OnShow = [this] { FormShow(); };
     OnClose = [this] { FormClose(); };
@@ -45,7 +50,20 @@ TForm2::~TForm2()
     game_.SetJudge(nullptr);
 }
 
-void TForm2::CreateBoardControls()
+// Every control, in the order of their creation, which is their drawing order:
+// the key cursor's frame is drawn above the cells and above a floating ball.
+void TForm2::CreateControls()
+{
+    CreateBoard();
+    CreateLabels();
+    CreatePalette();
+    CreateTimers();
+    keyCursorFrame_ =
+            new toolkit::FocusFrame(this, QStringLiteral("KeyCursor"), QSize(kCellSide, kCellSide));
+    announcer_ = new toolkit::Announcer(this, QStringLiteral("Announcer"), kGatherMilliseconds);
+}
+
+void TForm2::CreateBoard()
 {
     Image1 = new toolkit::PictureControl(this, QStringLiteral("Image1"),
                                          QRect(0, 0, kBackgroundSide, kBackgroundSide));
@@ -65,28 +83,28 @@ void TForm2::CreateBoardControls()
         if (k < int(S.size()))
             S[k - 1]->SetMask(QRegion(0, 0, 9, 8));
     }
-    ShowSecondsLeft(SecondsLeft(0));
     // One control draws the cells, so that a drag over them repaints and walks one
     // control beneath the floating ball, not 64.
-    cellTable_ = new toolkit::PictureGrid(
-            this, QStringLiteral("Board"),
+    pictureGrid_ = new toolkit::PictureGrid(
+            this, QStringLiteral("PictureGrid"),
             QRect(0, 0, kBoardSide * kCellPitch, kBoardSide * kCellPitch), kBoardSide);
-    cellTable_->OnMouseDown = [this](auto &sender, auto button, auto shift, int px, int py) {
+    pictureGrid_->OnMouseDown = [this](auto &sender, auto button, auto shift, int px, int py) {
         a11MouseDown(sender, button, shift, px, py);
     };
-    cellTable_->OnMouseMove = [this](auto &sender, auto shift, int px, int py) {
+    pictureGrid_->OnMouseMove = [this](auto &sender, auto shift, int px, int py) {
         a11MouseMove(sender, shift, px, py);
     };
-    cellTable_->OnMouseUp = [this](auto &sender, auto button, auto shift, int px, int py) {
+    pictureGrid_->OnMouseUp = [this](auto &sender, auto button, auto shift, int px, int py) {
         a11MouseUp(sender, button, shift, px, py);
     };
     for (int y = 0; y < kBoardSide; ++y) {
         for (int x = 0; x < kBoardSide; ++x) {
-            toolkit::PictureCell *image = cellTable_->AddCell(CellImageName(x, y), CellRect(x, y));
+            toolkit::PictureCell *image =
+                    pictureGrid_->AddCell(CellImageName(x, y), CellRect(x, y));
             for (ColourCode code = 0; code <= kLastColour; ++code)
-                cellNames_[ImageNumber(x, y)][code] = CellAccessibleName(x, y, code);
-            image->SetAccessibleName(cellNames_[ImageNumber(x, y)][kEmpty]);
-            a[ImageNumber(x, y)] = image;
+                cellNames_[RowMajorImageNumber(x, y)][code] = CellAccessibleName(x, y, code);
+            image->SetAccessibleName(cellNames_[RowMajorImageNumber(x, y)][kEmpty]);
+            a[RowMajorImageNumber(x, y)] = image;
         }
     }
     cur = new toolkit::PictureControl(this, QStringLiteral("cur"),
@@ -139,4 +157,21 @@ void TForm2::CreateTimers()
     T->OnTimer = [this] { TTimer(); };
     Timer1 = new toolkit::Timer(this, QStringLiteral("Timer1"), 25, true);
     Timer1->OnTimer = [this] { Timer1Timer(); };
+}
+
+void TForm2::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->modifiers() & ~Qt::KeypadModifier) || !keyboard_->Key(*event))
+        toolkit::Form::keyPressEvent(event);
+}
+
+// A modal window (the name prompt) or the window's hiding ends a carry by keys, as
+// it ends a drag by the mouse. Keyboard play is made after the controls, when the
+// window has already had events of its own.
+bool TForm2::event(QEvent *event)
+{
+    const bool endsCarry = event->type() == QEvent::WindowBlocked || event->type() == QEvent::Hide;
+    if (endsCarry && keyboard_)
+        keyboard_->PutCarriedBallBack();
+    return toolkit::Form::event(event);
 }

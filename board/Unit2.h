@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "board/cursor.h"
 #include "board/game_state.h"
+#include "board/keyboard_play.h"
+#include "board/move_rule.h"
+#include "board/narrator.h"
 #include "board/placement.h"
 #include "board/record_labels.h"
 #include "toolkit/announcer.h"
@@ -16,12 +18,17 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 struct Run;
 
 // The board window. Its handlers carry the game; the rules they apply live in
-// plain functions over the game state (placement, drop, runs, countdown).
-class TForm2 : public toolkit::Form, private CellWriter, private JudgedInputs::Judge
+// plain functions over the game state (placement, drop, runs, countdown). Keyboard
+// play and what a screen reader is told are classes of their own that it owns.
+class TForm2 : public toolkit::Form,
+               private CellWriter,
+               private JudgedInputs::Judge,
+               private MoveRule
 {
     Q_OBJECT
 public:
@@ -29,10 +36,11 @@ public:
     TForm2(GameState &game, const RecordLabels &records);
     ~TForm2() override;
 
-    // Controls in the order of their creation, which is also their drawing order.
+    // The design's controls. The dots S are drawn by one shape layer above Image1
+    // and the cells a by one picture grid above that; cur floats above the cells.
     toolkit::PictureControl *Image1 = nullptr;
-    std::array<toolkit::Shape *, 35> S {};               // S[k - 1] is dot Sk
-    std::array<toolkit::PictureCell *, kCellCount> a {}; // by image number y * 8 + x
+    std::array<toolkit::Shape *, kCountdownDots> S {};   // S[k - 1] is dot Sk
+    std::array<toolkit::PictureCell *, kCellCount> a {}; // by RowMajorImageNumber
     toolkit::PictureControl *cur = nullptr;
     toolkit::Label *score = nullptr;
     toolkit::Label *Label1 = nullptr;
@@ -60,9 +68,7 @@ public:
     // The cell image of number n, or nullptr above 63.
     toolkit::PictureCell *CellImage(unsigned n) const;
 
-    // Keyboard play: the cursor, and its frame, shown from the first key on the board.
-    const BoardCursor &Cursor() const { return cursor_; }
-    const toolkit::FocusFrame *CursorFrame() const { return cursorFrame_; }
+    const KeyboardPlay &Keyboard() const { return *keyboard_; }
     // What the game's events tell a screen reader.
     toolkit::Announcer &Announcements() const { return *announcer_; }
 
@@ -75,34 +81,19 @@ protected:
     bool event(QEvent *event) override;
 
 private:
-    void CreateBoardControls();
+    void CreateControls();
+    void CreateBoard();
     void CreateLabels();
     void CreatePalette();
     void CreateTimers();
     void EnterResult(std::int64_t result, std::int64_t rank1Score);
-    bool LiftBall(Cell cell);
-    void DropBall(Cell origin, Cell drop);
+
+    bool LiftBall(Cell cell) override;
+    void DropBall(Cell origin, Cell drop) override;
+    bool BallFloats() const override;
+    void FloatBallOver(Cell cell) override;
     void CountMove();
-    SpawnOutcome SpawnAndTell();
-
-    void CreateKeyboardCursor();
-    bool BoardKey(const QKeyEvent &event);
-    void StepCursor(CursorMove move);
-    void LiftOrDrop();
-    void PutCarriedBallBack();
-    void ShowCursor();
-    void EndKeyboardPlay();
-    void FocusCursorCell();
-    void ResetKeyboardCursor();
-
-    void CreateAnnouncer();
-    void TellLifted(Cell cell);
-    void TellDropped(Cell origin, Cell drop);
-    void TellRefused(Cell origin, Cell drop);
-    void TellBonusSpent();
-    void TellRun(const Run &run);
-    void TellGameOver();
-    void TellSecondsLeft(const QString &text);
+    SpawnOutcome PlaceBatch();
 
     bool ShowBonus();
     void SleepJudge();
@@ -114,10 +105,11 @@ private:
     toolkit::ShapeLayer *countdown_ = nullptr; // draws the dots; screen readers read it
     int secondsShown_ = -1;                    // the seconds its name tells
     // Draws the cell images; screen readers read it as one table of them.
-    toolkit::PictureGrid *cellTable_ = nullptr;
-    toolkit::FocusFrame *cursorFrame_ = nullptr;
+    toolkit::PictureGrid *pictureGrid_ = nullptr;
+    toolkit::FocusFrame *keyCursorFrame_ = nullptr;
     toolkit::Announcer *announcer_ = nullptr;
-    BoardCursor cursor_;
+    std::unique_ptr<KeyboardPlay> keyboard_;
+    std::unique_ptr<Narrator> narrator_;
 
     // What screen readers read for each cell image and colour code, made once so
     // that painting a cell allocates no name.

@@ -14,7 +14,7 @@ void TForm2::SetCell(std::uint8_t x, std::uint8_t y, ColourCode code)
 
 void TForm2::PaintCell(std::uint8_t x, std::uint8_t y, ColourCode code)
 {
-    const unsigned n = y * kBoardSide + x;
+    const unsigned n = RowMajorImageNumber(x, y);
     if (n >= kCellCount || code > kLastColour)
         return;
     // A cell repaints, and tells a screen reader of its name, only when they change.

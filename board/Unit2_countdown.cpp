@@ -3,13 +3,6 @@
 
 #include "board/countdown.h"
 
-namespace {
-
-// The last seconds of the countdown are told to a screen reader as they pass.
-constexpr int kSecondsToldAloud = 5;
-
-} // namespace
-
 void TForm2::TTimer()
 {
     CheckSleepingJudge();
@@ -22,7 +15,7 @@ void TForm2::TTimer()
         ShowCountdownDot(k, tick.shownStep < k);
     ShowSecondsLeft(SecondsLeft(tick.shownStep));
     if (tick.placeBatch)
-        SpawnAndTell();
+        PlaceBatch();
 }
 
 // Screen readers read the seconds from the control that draws the dots, which takes
@@ -34,8 +27,7 @@ void TForm2::ShowSecondsLeft(int seconds)
     secondsShown_ = seconds;
     const QString name = QString::fromUtf8("Осталось секунд: %1").arg(seconds);
     countdown_->setAccessibleName(name);
-    if (seconds <= kSecondsToldAloud)
-        TellSecondsLeft(name);
+    narrator_->TellSecondsLeft(seconds, name);
 }
 
 void TForm2::ShowCountdownDot(std::uint8_t k, bool visible)

@@ -6,13 +6,13 @@
 
 // Only the left button lifts, carries and drops a ball: the others neither start
 // a drag nor disturb the one in progress. Any press first ends the keyboard's
-// part: a ball carried by keys goes back, and the cursor's frame goes. A ball
+// part: a ball carried by keys goes back, and the key cursor's frame goes. A ball
 // lifted by keys while a button was already down stays the keys' to drop.
 
 void TForm2::a11MouseDown(toolkit::PictureCell &Sender, Qt::MouseButton Button,
                           Qt::KeyboardModifiers, int X, int Y)
 {
-    EndKeyboardPlay();
+    keyboard_->End();
     if (Button != Qt::LeftButton || !LiftBall(CellFromImageName(Sender.Name())))
         return;
     game_.DragOffsetX = Sender.Left() - X;
@@ -21,7 +21,7 @@ void TForm2::a11MouseDown(toolkit::PictureCell &Sender, Qt::MouseButton Button,
 
 void TForm2::a11MouseMove(toolkit::PictureCell &, Qt::KeyboardModifiers, int X, int Y)
 {
-    if (cur->Tag() != 1 || cursor_.Carrying())
+    if (cur->Tag() != 1 || keyboard_->Carrying())
         return;
     cur->move(game_.DragOffsetX + X, game_.DragOffsetY + Y);
 }
@@ -29,7 +29,7 @@ void TForm2::a11MouseMove(toolkit::PictureCell &, Qt::KeyboardModifiers, int X, 
 void TForm2::a11MouseUp(toolkit::PictureCell &Sender, Qt::MouseButton Button, Qt::KeyboardModifiers,
                         int X, int Y)
 {
-    if (Button != Qt::LeftButton || cur->Tag() != 1 || cursor_.Carrying())
+    if (Button != Qt::LeftButton || cur->Tag() != 1 || keyboard_->Carrying())
         return;
     const Cell origin = CellFromImageName(Sender.Name());
     DropBall(origin, DropCell(Sender.Left() + X, Sender.Top() + Y, origin));
@@ -41,16 +41,16 @@ bool TForm2::LiftBall(Cell cell)
 {
     if (game_.GameActive() == 0)
         return false;
-    game_.DragColor = game_.Board()[CellIndex(cell.x, cell.y)];
+    game_.DragColor = game_.Board()[ColumnMajorIndex(cell)];
     if (game_.DragColor == kEmpty)
         return false;
-    const toolkit::PictureCell &image = *a[ImageNumber(cell.x, cell.y)];
+    const toolkit::PictureCell &image = *a[RowMajorImageNumber(cell)];
     cur->show();
     cur->SetTag(1);
     cur->move(image.Left(), image.Top());
     cur->SetPicture(image.ShownPicture());
     SetCell(cell.x, cell.y, kEmpty);
-    TellLifted(cell);
+    narrator_->TellLifted(cell);
     return true;
 }
 
@@ -61,15 +61,15 @@ void TForm2::DropBall(Cell origin, Cell drop)
 {
     cur->SetTag(0);
     cur->hide();
-    const ColourCode there = game_.Board()[CellIndex(drop.x, drop.y)];
+    const ColourCode there = game_.Board()[ColumnMajorIndex(drop)];
     if (there != kEmpty) {
         PaintCell(drop.x, drop.y, there);
         SetCell(origin.x, origin.y, game_.DragColor);
-        TellRefused(origin, drop);
+        narrator_->TellRefused(origin, drop);
         return;
     }
     SetCell(drop.x, drop.y, game_.DragColor);
-    TellDropped(origin, drop);
+    narrator_->TellDropped(origin, drop);
     if (drop == origin)
         return;
     CountMove();
@@ -81,9 +81,19 @@ void TForm2::CountMove()
     if (game_.Bonus() != 0) {
         game_.SetBonus(std::uint8_t(game_.Bonus() - 1));
         game_.CountdownStep = 0;
-        TellBonusSpent();
+        narrator_->TellBonusSpent();
         return;
     }
-    if (SpawnAndTell() == SpawnOutcome::Completed)
+    if (PlaceBatch() == SpawnOutcome::Completed)
         game_.CountdownStep = 0;
+}
+
+bool TForm2::BallFloats() const
+{
+    return cur->Tag() == 1;
+}
+
+void TForm2::FloatBallOver(Cell cell)
+{
+    cur->move(CellOrigin(cell.x, cell.y));
 }

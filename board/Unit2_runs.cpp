@@ -24,11 +24,11 @@ void TForm2::Timer1Timer()
             SetCell(run.CellAt(i).x, run.CellAt(i).y, kEmpty);
         score->SetCaption(toolkit::IntToStr(ScoreAfter(toolkit::StrToInt(score->Caption()), run)));
         game_.SetBonus(std::uint8_t(game_.Bonus() + run.Points()));
-        TellRun(run);
+        narrator_->TellRun(run);
         changed = true;
     }
     if (game_.GameActive() != gameActive)
-        TellGameOver();
+        narrator_->TellGameOver(score->Caption());
     if (!ShowBonus() && !changed)
         SleepJudge();
 }

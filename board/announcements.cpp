@@ -36,7 +36,7 @@ QString NewBallsText(const BoardCells &before, const BoardCells &after)
     QStringList balls;
     for (std::uint8_t y = 0; y < kBoardSide; ++y) {
         for (std::uint8_t x = 0; x < kBoardSide; ++x) {
-            const int i = CellIndex(x, y);
+            const int i = ColumnMajorIndex(x, y);
             if (before[i] == kEmpty && after[i] != kEmpty)
                 balls << CellText(Cell {x, y}, after[i]);
         }

@@ -7,19 +7,6 @@
 
 #include <cstdint>
 
-struct Cell
-{
-    std::uint8_t x = 0;
-    std::uint8_t y = 0;
-    bool operator==(const Cell &other) const { return x == other.x && y == other.y; }
-};
-
-// Cell images are numbered row by row, while the board is stored column by column.
-constexpr int ImageNumber(int x, int y)
-{
-    return y * kBoardSide + x;
-}
-
 // "a", the row digit y + 1, the column digit x + 1: cell (0, 0) is a11, (7, 0) a18.
 QString CellImageName(int x, int y);
 

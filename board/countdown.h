@@ -5,8 +5,6 @@
 
 #include <cstdint>
 
-constexpr std::uint8_t kCountdownDots = 35;
-
 // What one tick of the countdown timer does.
 struct CountdownTick
 {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "board/board_grid.h"
 #include "board/random.h"
 
 #include <QByteArray>
@@ -10,19 +11,12 @@
 
 using ColourCode = std::uint8_t;
 
-constexpr int kBoardSide = 8;
-constexpr int kCellCount = kBoardSide * kBoardSide;
 constexpr ColourCode kEmpty = 0;
 // The highest colour code of a ball: Level + 4 on the top level.
 constexpr ColourCode kLastColour = 8;
 
-// Colour codes column by column: cell (x, y) is element x * 8 + y.
+// Colour codes in ColumnMajorIndex order.
 using BoardCells = std::array<ColourCode, kCellCount>;
-
-constexpr int CellIndex(int x, int y)
-{
-    return x * kBoardSide + y;
-}
 
 // What the judgement of the board reads besides the score: a judge that finds
 // nothing to do in them may sleep until they change. Every write goes through a
@@ -64,7 +58,7 @@ public:
     // x and y are 0 to 7.
     void SetBoardCell(int x, int y, ColourCode code)
     {
-        Write(values_.board[CellIndex(x, y)], code);
+        Write(values_.board[ColumnMajorIndex(x, y)], code);
     }
     void SetBonus(std::uint8_t bonus) { Write(values_.bonus, bonus); }
     void SetSpawnCount(std::uint8_t spawnCount) { Write(values_.spawnCount, spawnCount); }

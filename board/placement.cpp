@@ -33,7 +33,7 @@ SpawnOutcome SpawnBalls(GameState &state, CellWriter &cells)
             return SpawnOutcome::Stopped;
         const auto x = std::uint8_t(state.Rng.Random(kBoardSide));
         const auto y = std::uint8_t(state.Rng.Random(kBoardSide));
-        if (state.Board()[CellIndex(x, y)] == kEmpty) {
+        if (state.Board()[ColumnMajorIndex(x, y)] == kEmpty) {
             cells.SetCell(x, y, RandomColour(state));
             ++placed;
             --emptyCells;

@@ -28,7 +28,7 @@ const Step &StepOf(Direction direction)
 constexpr std::array<Direction, 4> kDirections = {Direction::Down, Direction::Right,
                                                   Direction::DownRight, Direction::DownLeft};
 
-// A set of cells as bits, cell (x, y) being bit CellIndex(x, y): a step down is
+// A set of cells as bits, cell (x, y) being bit ColumnMajorIndex(x, y): a step down is
 // the next bit, a step right eight bits on.
 using CellBits = std::uint64_t;
 
@@ -92,14 +92,14 @@ Cell Run::CellAt(int i) const
 int RunLength(const BoardCells &board, Cell start, Direction direction)
 {
     const Step &step = StepOf(direction);
-    const ColourCode colour = board[CellIndex(start.x, start.y)];
+    const ColourCode colour = board[ColumnMajorIndex(start.x, start.y)];
     int x = start.x;
     int y = start.y;
     int length = 1;
     while (length < step.limit) {
         x += step.dx;
         y += step.dy;
-        if (x < 0 || x >= kBoardSide || y >= kBoardSide || board[CellIndex(x, y)] != colour)
+        if (x < 0 || x >= kBoardSide || y >= kBoardSide || board[ColumnMajorIndex(x, y)] != colour)
             break;
         ++length;
     }
@@ -113,7 +113,7 @@ RunList FindRuns(BoardCells board)
         return found;
     for (std::uint8_t y = 0; y < kBoardSide; ++y) {
         for (std::uint8_t x = 0; x < kBoardSide; ++x) {
-            if (board[CellIndex(x, y)] == kEmpty)
+            if (board[ColumnMajorIndex(x, y)] == kEmpty)
                 continue;
             for (const Direction direction : kDirections) {
                 const int length = RunLength(board, Cell {x, y}, direction);
@@ -121,7 +121,7 @@ RunList FindRuns(BoardCells board)
                     continue;
                 const Run run {Cell {x, y}, direction, std::uint8_t(length)};
                 for (int i = 0; i < length; ++i)
-                    board[CellIndex(run.CellAt(i).x, run.CellAt(i).y)] = kEmpty;
+                    board[ColumnMajorIndex(run.CellAt(i).x, run.CellAt(i).y)] = kEmpty;
                 found.runs[found.count++] = run;
                 break;
             }

@@ -20,17 +20,18 @@ public:
         const BoardCells board = BoardFromRows(rows);
         for (std::uint8_t x = 0; x < kBoardSide; ++x) {
             for (std::uint8_t y = 0; y < kBoardSide; ++y)
-                form.SetCell(x, y, board[CellIndex(x, y)]);
+                form.SetCell(x, y, board[ColumnMajorIndex(x, y)]);
         }
     }
 
-    ColourCode At(int x, int y) const { return game.Board()[CellIndex(x, y)]; }
+    ColourCode At(int x, int y) const { return game.Board()[ColumnMajorIndex(x, y)]; }
 
     // Every cell image shows the picture of its cell's colour.
     bool CellsShowTheBoard() const
     {
         for (int n = 0; n < kCellCount; ++n) {
-            const ColourCode code = At(n % kBoardSide, n / kBoardSide);
+            const Cell cell = CellOfImageNumber(n);
+            const ColourCode code = At(cell.x, cell.y);
             if (!(form.a[n]->ShownPicture() == form.C[code]->ShownPicture()))
                 return false;
         }

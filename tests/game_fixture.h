@@ -21,7 +21,8 @@ inline BoardCells BoardFromRows(const QStringList &rows)
         for (int x = 0; x < kBoardSide; ++x) {
             const QString row = rows.value(y);
             const QChar c = x < row.size() ? row[x] : QLatin1Char('.');
-            board[CellIndex(x, y)] = c == QLatin1Char('.') ? kEmpty : ColourCode(c.digitValue());
+            board[ColumnMajorIndex(x, y)] =
+                    c == QLatin1Char('.') ? kEmpty : ColourCode(c.digitValue());
         }
     }
     return board;
@@ -33,7 +34,7 @@ inline QStringList RowsOf(const BoardCells &board)
     for (int y = 0; y < kBoardSide; ++y) {
         QString row;
         for (int x = 0; x < kBoardSide; ++x) {
-            const ColourCode code = board[CellIndex(x, y)];
+            const ColourCode code = board[ColumnMajorIndex(x, y)];
             row += code == kEmpty ? QLatin1Char('.') : QChar(u'0' + code);
         }
         rows << row;
@@ -46,7 +47,7 @@ inline void StoreBoard(GameState &game, const BoardCells &board)
 {
     for (int x = 0; x < kBoardSide; ++x) {
         for (int y = 0; y < kBoardSide; ++y)
-            game.SetBoardCell(x, y, board[CellIndex(x, y)]);
+            game.SetBoardCell(x, y, board[ColumnMajorIndex(x, y)]);
     }
 }
 

@@ -66,12 +66,13 @@ inline QByteArrayList EntriesOf(const RecordsTable &table)
     return entries;
 }
 
-// The bytes of a records file of these entries: each one followed by CR LF.
-inline QByteArray FileOfEntries(const QByteArrayList &entries)
+// The bytes of a records file of these entries: each one followed by the line end,
+// CR LF as the program writes it unless told otherwise.
+inline QByteArray FileOfEntries(const QByteArrayList &entries, const QByteArray &lineEnd = "\r\n")
 {
     QByteArray bytes;
     for (const QByteArray &entry : entries)
-        bytes += entry + "\r\n";
+        bytes += entry + lineEnd;
     return bytes;
 }
 

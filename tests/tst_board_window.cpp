@@ -60,7 +60,7 @@ void BoardWindowTest::cellsSitOnTheThirtyFivePixelGrid()
     QCOMPARE(form_->minimumSize(), form_->maximumSize());
     for (int y = 0; y < kBoardSide; ++y) {
         for (int x = 0; x < kBoardSide; ++x) {
-            const auto *image = form_->a[ImageNumber(x, y)];
+            const auto *image = form_->a[RowMajorImageNumber(x, y)];
             QCOMPARE(image->Geometry(), QRect(1 + 35 * x, 1 + 35 * y, 34, 34));
             QCOMPARE(image->Name(), CellImageName(x, y));
             QVERIFY(image->ShownPicture().IsEmpty());
@@ -152,7 +152,7 @@ void BoardWindowTest::cellNumbering()
     QFETCH(int, imageNumber);
     QFETCH(QString, imageName);
 
-    QCOMPARE(CellIndex(x, y), boardElement);
+    QCOMPARE(ColumnMajorIndex(x, y), boardElement);
     QCOMPARE(form_->CellImage(unsigned(imageNumber))->Name(), imageName);
     QCOMPARE(CellFromImageName(imageName), (Cell {std::uint8_t(x), std::uint8_t(y)}));
     form_->SetCell(std::uint8_t(x), std::uint8_t(y), 2);
@@ -175,8 +175,8 @@ void BoardWindowTest::setCellStoresAndPaintCellOnlyShows()
 void BoardWindowTest::codesAboveEightAndCellsOffTheBoardChangeNothing()
 {
     form_->SetCell(1, 1, 4);
-    form_->SetCellPicture(*form_->a[ImageNumber(1, 1)], 9);
-    QVERIFY(form_->a[ImageNumber(1, 1)]->ShownPicture() == form_->C[4]->ShownPicture());
+    form_->SetCellPicture(*form_->a[RowMajorImageNumber(1, 1)], 9);
+    QVERIFY(form_->a[RowMajorImageNumber(1, 1)]->ShownPicture() == form_->C[4]->ShownPicture());
     QCOMPARE(form_->CellImage(64), nullptr);
     // Cell (8, 0) would be the byte after the board.
     const JudgedInputs::Values before = board_->game.Judged();
@@ -214,7 +214,7 @@ void BoardWindowTest::cellsTellScreenReadersTheirColour()
     QFETCH(int, y);
     QFETCH(int, code);
     QFETCH(QString, name);
-    const toolkit::PictureCell &cell = *form_->CellImage(ImageNumber(x, y));
+    const toolkit::PictureCell &cell = *form_->CellImage(RowMajorImageNumber(x, y));
     const auto accessibleName = [&cell] {
         return QAccessible::queryAccessibleInterface(&cell.Grid())
                 ->child(cell.Index())
@@ -243,7 +243,7 @@ void BoardWindowTest::showRunsTheNewGameOnlyFromHidden()
     form_->hide();
     form_->ShowForm();
     QCOMPARE(BallCount(board_->game.Board()), 1);
-    QCOMPARE(board_->game.Board()[CellIndex(2, 2)], ColourCode(1));
+    QCOMPARE(board_->game.Board()[ColumnMajorIndex(2, 2)], ColourCode(1));
 }
 
 void BoardWindowTest::drawsBallsOverTheBackgroundWithTealCorners()
@@ -267,10 +267,11 @@ void BoardWindowTest::floatingBallIsDrawnAboveTheCells()
 {
     form_->SetCell(1, 1, 4);
     form_->cur->SetPicture(form_->C[1]->ShownPicture());
-    form_->cur->move(form_->a[ImageNumber(1, 1)]->Geometry().topLeft());
+    form_->cur->move(form_->a[RowMajorImageNumber(1, 1)]->Geometry().topLeft());
     const QImage shot = Grab();
     const QImage red = form_->C[1]->ShownPicture().Image();
-    const QPoint centre = form_->a[ImageNumber(1, 1)]->Geometry().topLeft() + QPoint(17, 17);
+    const QPoint centre =
+            form_->a[RowMajorImageNumber(1, 1)]->Geometry().topLeft() + QPoint(17, 17);
     QCOMPARE(shot.pixelColor(centre), red.pixelColor(17, 17));
 }
 

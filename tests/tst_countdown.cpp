@@ -158,13 +158,14 @@ void CountdownTest::runningOutPlacesAFullBatch()
     QCOMPARE(board.game.CountdownStep, std::uint8_t(0));
     QCOMPARE(board.VisibleDots(), 0);
     QCOMPARE(BallCount(board.game.Board()), 4);
-    QCOMPARE(board.game.Board()[CellIndex(2, 2)], ColourCode(1));
-    QCOMPARE(board.game.Board()[CellIndex(6, 2)], ColourCode(3));
-    QCOMPARE(board.game.Board()[CellIndex(5, 0)], ColourCode(8));
-    QCOMPARE(board.game.Board()[CellIndex(0, 0)], ColourCode(1));
+    QCOMPARE(board.game.Board()[ColumnMajorIndex(2, 2)], ColourCode(1));
+    QCOMPARE(board.game.Board()[ColumnMajorIndex(6, 2)], ColourCode(3));
+    QCOMPARE(board.game.Board()[ColumnMajorIndex(5, 0)], ColourCode(8));
+    QCOMPARE(board.game.Board()[ColumnMajorIndex(0, 0)], ColourCode(1));
     // The draw on the occupied cell (2, 2) takes no colour.
     QCOMPARE(random.Ranges(), (std::vector<std::uint32_t> {8, 8, 8, 8, 7, 8, 8, 7, 8, 8, 7}));
-    QVERIFY(board.form.a[ImageNumber(6, 2)]->ShownPicture() == board.form.C[3]->ShownPicture());
+    QVERIFY(board.form.a[RowMajorImageNumber(6, 2)]->ShownPicture()
+            == board.form.C[3]->ShownPicture());
 
     board.form.TTimer();
     QCOMPARE(board.VisibleDots(), 35);

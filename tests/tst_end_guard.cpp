@@ -2,8 +2,8 @@
 #include "app/end_guard.h"
 
 #include "pipe_io.h"
+#include "toolkit/application.h"
 #include "toolkit/error.h"
-#include "toolkit/form.h"
 
 #include <QTimer>
 #include <QtTest>
@@ -111,7 +111,7 @@ void EndGuardTest::aForcedExitSavesWhileTheGuardLives()
 int main(int argc, char *argv[])
 {
     EndGuard::PrepareProcess();
-    toolkit::Application application(argc, argv, QStringLiteral("Kugelix"));
+    toolkit::Application application(argc, argv, QStringLiteral("Kugelix"), Qt::black);
     EndGuardTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -9,8 +9,8 @@
 
 #include "app/end_guard.h"
 #include "app/end_guard_windows.h"
+#include "toolkit/application.h"
 #include "toolkit/error.h"
-#include "toolkit/form.h"
 
 #include <QThread>
 #include <QTimer>
@@ -201,7 +201,7 @@ private Q_SLOTS:
 int main(int argc, char *argv[])
 {
     EndGuard::PrepareProcess();
-    toolkit::Application application(argc, argv, QStringLiteral("Kugelix"));
+    toolkit::Application application(argc, argv, QStringLiteral("Kugelix"), Qt::black);
     EndGuardWindowsTest test;
     return QTest::qExec(&test, argc, argv);
 }

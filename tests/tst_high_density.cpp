@@ -163,7 +163,7 @@ void HighDensityTest::layoutKeepsItsLogicalGeometry()
     QCOMPARE(form_->Image1->geometry(), QRect(0, 0, 281, 281));
     for (int y = 0; y < kBoardSide; ++y) {
         for (int x = 0; x < kBoardSide; ++x)
-            QCOMPARE(form_->a[y * kBoardSide + x]->Geometry(),
+            QCOMPARE(form_->a[RowMajorImageNumber(x, y)]->Geometry(),
                      QRect(CellOrigin(x, y), QSize(kCellSide, kCellSide)));
     }
 }

@@ -54,8 +54,9 @@ QImage ReferencePixels(const BoardCells &board)
                            .copy(0, 0, kBoardSide * kCellPitch, kBoardSide * kCellPitch);
     for (int x = 0; x < kBoardSide; ++x) {
         for (int y = 0; y < kBoardSide; ++y) {
-            if (board[CellIndex(x, y)] != kEmpty)
-                DrawKeyed(image, CellOrigin(x, y), BallPicture(board[CellIndex(x, y)]).Image());
+            if (board[ColumnMajorIndex(x, y)] != kEmpty)
+                DrawKeyed(image, CellOrigin(x, y),
+                          BallPicture(board[ColumnMajorIndex(x, y)]).Image());
         }
     }
     return image;
@@ -164,7 +165,7 @@ void KeyboardTest::keyMoves()
     QCOMPARE(BallCount(board_->game.Board()), counts ? 3 : 2);
     QCOMPARE(board_->game.CountdownStep, std::uint8_t(counts ? 0 : 17));
     QCOMPARE(form_->cur->Tag(), 0);
-    QVERIFY(!form_->Cursor().Carrying());
+    QVERIFY(!form_->Keyboard().KeyCursor().Carrying());
 }
 
 void KeyboardTest::aBonusPointPaysForAKeyMove()
@@ -187,33 +188,33 @@ void KeyboardTest::theCarriedBallFollowsTheCursor()
     QVERIFY(form_->cur->ShownPicture() == form_->C[2]->ShownPicture());
     Keys(QStringLiteral("R D"));
     QCOMPARE(form_->cur->pos(), CellOrigin(3, 4));
-    QCOMPARE(form_->CursorFrame()->pos(), CellOrigin(3, 4));
+    QCOMPARE(form_->Keyboard().KeyCursorFrame().pos(), CellOrigin(3, 4));
     Keys(QStringLiteral("Esc"));
 }
 
 void KeyboardTest::theCursorStopsAtTheEdges()
 {
     Keys(QStringLiteral("L U"));
-    QCOMPARE(form_->Cursor().At(), (Cell {0, 0}));
+    QCOMPARE(form_->Keyboard().KeyCursor().At(), (Cell {0, 0}));
     Keys(QStringLiteral("D D D D D D D D D D R R R R R R R R R R"));
-    QCOMPARE(form_->Cursor().At(), (Cell {7, 7}));
+    QCOMPARE(form_->Keyboard().KeyCursor().At(), (Cell {7, 7}));
     Keys(QStringLiteral("Home U"));
-    QCOMPARE(form_->Cursor().At(), (Cell {0, 6}));
-    QVERIFY(HasFocus(form_->a[ImageNumber(0, 6)]));
+    QCOMPARE(form_->Keyboard().KeyCursor().At(), (Cell {0, 6}));
+    QVERIFY(HasFocus(form_->a[RowMajorImageNumber(0, 6)]));
 }
 
 void KeyboardTest::theFrameComesWithTheFirstKeyAndGoesWithAPress()
 {
-    QVERIFY(form_->CursorFrame()->isHidden());
+    QVERIFY(form_->Keyboard().KeyCursorFrame().isHidden());
     Keys(QStringLiteral("R"));
-    QVERIFY(form_->CursorFrame()->isVisible());
-    QCOMPARE(form_->CursorFrame()->geometry(), CellRect(1, 0));
+    QVERIFY(form_->Keyboard().KeyCursorFrame().isVisible());
+    QCOMPARE(form_->Keyboard().KeyCursorFrame().geometry(), CellRect(1, 0));
     QTest::mouseClick(form_->windowHandle(), Qt::LeftButton, {}, CellCentre(6, 6));
-    QVERIFY(form_->CursorFrame()->isHidden());
-    QVERIFY(!form_->Cursor().Shown());
+    QVERIFY(form_->Keyboard().KeyCursorFrame().isHidden());
+    QVERIFY(!form_->Keyboard().KeyCursor().Shown());
     // The cursor stays where it was, to show again there.
     Keys(QStringLiteral("D"));
-    QCOMPARE(form_->CursorFrame()->geometry(), CellRect(1, 1));
+    QCOMPARE(form_->Keyboard().KeyCursorFrame().geometry(), CellRect(1, 1));
 }
 
 void KeyboardTest::aPressPutsBackTheBallCarriedByKeys()
@@ -226,7 +227,7 @@ void KeyboardTest::aPressPutsBackTheBallCarriedByKeys()
     QCOMPARE(At(6, 6), ColourCode(3));
     QCOMPARE(At(4, 4), kEmpty);
     QCOMPARE(BallCount(board_->game.Board()), 3);
-    QVERIFY(!form_->Cursor().Carrying());
+    QVERIFY(!form_->Keyboard().KeyCursor().Carrying());
 }
 
 void KeyboardTest::mouseAndKeysInterleaved()
@@ -268,7 +269,7 @@ void KeyboardTest::aModalWindowPutsBackTheBallCarriedByKeys()
         dialog.exec();
     });
     QTRY_VERIFY(backWhileOpen);
-    QVERIFY(!form_->Cursor().Carrying());
+    QVERIFY(!form_->Keyboard().KeyCursor().Carrying());
     QCOMPARE(board_->game.CountdownStep, std::uint8_t(17));
 }
 
@@ -285,9 +286,9 @@ void KeyboardTest::aNewGameTakesTheFocusToTheFirstCell()
     form_->show();
     form_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form_));
-    QCOMPARE(form_->Cursor().At(), (Cell {0, 0}));
+    QCOMPARE(form_->Keyboard().KeyCursor().At(), (Cell {0, 0}));
     QVERIFY(HasFocus(form_->a[0]));
-    QVERIFY(form_->CursorFrame()->isHidden());
+    QVERIFY(form_->Keyboard().KeyCursorFrame().isHidden());
     QVERIFY(!form_->cur->isVisible());
 }
 

@@ -111,25 +111,21 @@ std::optional<Cell> CellUnder(QPoint point)
     return Cell {std::uint8_t(x / kCellPitch), std::uint8_t(y / kCellPitch)};
 }
 
-int IndexOf(Cell cell)
-{
-    return CellIndex(cell.x, cell.y);
-}
-
 // The longest line of colour through the cell with board index, that cell counted
 // as the colour.
 int LongestLineThrough(const BoardCells &board, int index, ColourCode colour)
 {
     const auto sameAt = [&](int x, int y) {
         return x >= 0 && x < kBoardSide && y >= 0 && y < kBoardSide
-                && board[CellIndex(x, y)] == colour;
+                && board[ColumnMajorIndex(x, y)] == colour;
     };
     int longest = 0;
     for (const QPoint step : {QPoint(0, 1), QPoint(1, 0), QPoint(1, 1), QPoint(-1, 1)}) {
         int length = 1;
         for (const int sign : {1, -1}) {
-            int x = index / kBoardSide + sign * step.x();
-            int y = index % kBoardSide + sign * step.y();
+            const Cell cell = CellOfColumnMajorIndex(index);
+            int x = cell.x + sign * step.x();
+            int y = cell.y + sign * step.y();
             for (; sameAt(x, y); x += sign * step.x(), y += sign * step.y())
                 ++length;
         }
@@ -216,7 +212,7 @@ private:
     QWindow *Window() const { return form_.windowHandle(); }
     QPoint OriginPosition() const
     {
-        return form_.a[ImageNumber(origin_.x, origin_.y)]->Geometry().topLeft();
+        return form_.a[RowMajorImageNumber(origin_.x, origin_.y)]->Geometry().topLeft();
     }
     QPoint PointOnCell();
     QPoint PointInCell(int index);
@@ -361,8 +357,9 @@ QPoint LongGame::PointOnCell()
 // A point in the image of the cell with board index.
 QPoint LongGame::PointInCell(int index)
 {
-    return QPoint(1 + kCellPitch * (index / kBoardSide) + Uniform(0, kCellSide - 1),
-                  1 + kCellPitch * (index % kBoardSide) + Uniform(0, kCellSide - 1));
+    const Cell cell = CellOfColumnMajorIndex(index);
+    return QPoint(1 + kCellPitch * cell.x + Uniform(0, kCellSide - 1),
+                  1 + kCellPitch * cell.y + Uniform(0, kCellSide - 1));
 }
 
 QPoint LongGame::PointOnBall()
@@ -437,7 +434,8 @@ void LongGame::LeftPress()
     if (CancelledByDeactivation(deactivations, before))
         return;
     const std::optional<Cell> cell = CellUnder(point);
-    const bool onBall = cell && before.gameActive != 0 && before.board[IndexOf(*cell)] != kEmpty;
+    const bool onBall =
+            cell && before.gameActive != 0 && before.board[ColumnMajorIndex(*cell)] != kEmpty;
     if (!Holding()) {
         Expect(game_.Board() == before.board, "a press that lifted nothing changed the board");
         Expect(!onBall || grabbedElsewhere, "a press on a ball did not lift it");
@@ -447,9 +445,9 @@ void LongGame::LeftPress()
     if (!onBall)
         return;
     BoardCells expected = before.board;
-    expected[IndexOf(*cell)] = kEmpty;
+    expected[ColumnMajorIndex(*cell)] = kEmpty;
     Expect(game_.Board() == expected, "lifting a ball changed more than its cell");
-    Expect(game_.DragColor == before.board[IndexOf(*cell)],
+    Expect(game_.DragColor == before.board[ColumnMajorIndex(*cell)],
            "the held colour is not the lifted ball's");
     origin_ = *cell;
     pressPoint_ = point;
@@ -514,8 +512,8 @@ void LongGame::CancelCapture()
 {
     eventName_ = "cancelled capture";
     const Snapshot before = Take();
-    auto *image =
-            form_.a[before.holding ? ImageNumber(origin_.x, origin_.y) : Uniform(0, kCellCount - 1)];
+    auto *image = form_.a[before.holding ? RowMajorImageNumber(origin_.x, origin_.y)
+                                         : Uniform(0, kCellCount - 1)];
     QEvent cancel(Chance(0.5) ? QEvent::WindowBlocked : QEvent::WindowDeactivate);
     QCoreApplication::sendEvent(&image->Grid(), &cancel);
     CheckCancelled(before, "a cancel without a held ball changed the board");
@@ -541,7 +539,7 @@ void LongGame::RunsTick()
     int points = 0;
     for (const Run &run : runs) {
         for (int i = 0; i < run.length; ++i)
-            expected[IndexOf(run.CellAt(i))] = kEmpty;
+            expected[ColumnMajorIndex(run.CellAt(i))] = kEmpty;
         points += run.Points();
         ++tally_.runsCleared;
     }
@@ -670,15 +668,15 @@ void LongGame::CheckLetGo(const Snapshot &before, QPoint point)
     Expect(!Holding() && form_.cur->isHidden(), "the ball is still held after it was let go");
     const Cell drop = DropCell(point.x(), point.y(), origin_);
     BoardCells expected = before.board;
-    if (before.board[IndexOf(drop)] != kEmpty) {
-        tally_.originsReplaced += before.board[IndexOf(origin_)] != kEmpty;
-        expected[IndexOf(origin_)] = before.held;
+    if (before.board[ColumnMajorIndex(drop)] != kEmpty) {
+        tally_.originsReplaced += before.board[ColumnMajorIndex(origin_)] != kEmpty;
+        expected[ColumnMajorIndex(origin_)] = before.held;
         ++tally_.returns;
         Expect(game_.Board() == expected && game_.Bonus() == before.bonus,
                "the returned ball was lost or doubled");
         return;
     }
-    expected[IndexOf(drop)] = before.held;
+    expected[ColumnMajorIndex(drop)] = before.held;
     if (drop == origin_) {
         ++tally_.returns;
         Expect(game_.Board() == expected && game_.Bonus() == before.bonus,
@@ -739,7 +737,7 @@ void LongGame::CheckAlways()
     bool codesValid = true;
     bool picturesMatch = true;
     for (int n = 0; n < kCellCount; ++n) {
-        const ColourCode code = game_.Board()[CellIndex(n % kBoardSide, n / kBoardSide)];
+        const ColourCode code = game_.Board()[ColumnMajorIndex(CellOfImageNumber(n))];
         if (code > level_ + 4) {
             codesValid = false;
             continue;

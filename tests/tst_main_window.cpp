@@ -302,7 +302,8 @@ void MainWindowTest::namesAreCutScoresWiden()
 void MainWindowTest::aDarkDesktopLeavesTheTableReadable()
 {
     const QPalette desktop = QApplication::palette();
-    QApplication::setPalette(toolkit::ReadablePalette(QPalette(QColor(53, 53, 53))));
+    QApplication::setPalette(
+            toolkit::ReadablePalette(QPalette(QColor(53, 53, 53)), TForm1::NamesColour()));
     MainWindowSession session;
     const QImage shot = session.form1.grab().toImage().convertToFormat(QImage::Format_RGB32);
     QApplication::setPalette(desktop);

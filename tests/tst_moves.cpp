@@ -318,7 +318,7 @@ void MovesTest::destroyingTheWindowDuringAHoldPutsTheBallBack()
     QTest::mousePress(form->windowHandle(), Qt::LeftButton, {}, CellCentre(5, 5));
     QCOMPARE(form->cur->Tag(), 1);
     form.reset();
-    QCOMPARE(game.Board()[CellIndex(5, 5)], ColourCode(1));
+    QCOMPARE(game.Board()[ColumnMajorIndex(5, 5)], ColourCode(1));
     // The left button is still down for QTest: let go of it elsewhere.
     QWidget other;
     other.show();

@@ -56,7 +56,7 @@ void PlacementTest::newGameFollowsTheLevel()
     QCOMPARE(int(board.game.SpawnCount()), spawnCount);
     QCOMPARE(BallCount(board.game.Board()), spawnCount);
     for (int i = 0; i < spawnCount; ++i)
-        QCOMPARE(int(board.game.Board()[CellIndex(i, 7)]), level + 4);
+        QCOMPARE(int(board.game.Board()[ColumnMajorIndex(i, 7)]), level + 4);
     std::vector<std::uint32_t> ranges;
     for (int i = 0; i < spawnCount; ++i)
         ranges.insert(ranges.end(), {8, 8, std::uint32_t(level + 4)});
@@ -74,8 +74,8 @@ void PlacementTest::initialDrawsMayHitTheSameCell()
     random.Install(board.game);
     form.FormShow();
     QCOMPARE(BallCount(board.game.Board()), 2);
-    QCOMPARE(board.game.Board()[CellIndex(3, 3)], ColourCode(7));
-    QCOMPARE(board.game.Board()[CellIndex(5, 1)], ColourCode(2));
+    QCOMPARE(board.game.Board()[ColumnMajorIndex(3, 3)], ColourCode(7));
+    QCOMPARE(board.game.Board()[ColumnMajorIndex(5, 1)], ColourCode(2));
     QCOMPARE(random.Left(), std::size_t(0));
 }
 
@@ -96,7 +96,7 @@ void PlacementTest::newGameResetsScoreAndBonusButNotTheCountdown()
     QCOMPARE(board.game.DragColor, ColourCode(3));
     QCOMPARE(BallCount(board.game.Board()), 1);
     for (int n = 0; n < kCellCount; ++n) {
-        const ColourCode code = board.game.Board()[CellIndex(n % 8, n / 8)];
+        const ColourCode code = board.game.Board()[ColumnMajorIndex(CellOfImageNumber(n))];
         QVERIFY(form.a[n]->ShownPicture() == form.C[code]->ShownPicture());
     }
 }
@@ -112,8 +112,8 @@ void PlacementTest::spawnDrawsColourOnlyForEmptyCells()
     BoardOnly cells(game);
     QCOMPARE(SpawnBalls(game, cells), SpawnOutcome::Completed);
     QCOMPARE(random.Ranges(), (std::vector<std::uint32_t> {8, 8, 8, 8, 8, 8, 4, 8, 8, 4}));
-    QCOMPARE(game.Board()[CellIndex(2, 2)], ColourCode(1));
-    QCOMPARE(game.Board()[CellIndex(6, 3)], ColourCode(2));
+    QCOMPARE(game.Board()[ColumnMajorIndex(2, 2)], ColourCode(1));
+    QCOMPARE(game.Board()[ColumnMajorIndex(6, 3)], ColourCode(2));
     QCOMPARE(cells.writes, 2);
 }
 
@@ -183,7 +183,7 @@ void PlacementTest::spawnUsesTheCurrentLevelsColours()
     BoardOnly cells(game);
     SpawnBalls(game, cells);
     QCOMPARE(random.Ranges().back(), std::uint32_t(8));
-    QCOMPARE(game.Board()[CellIndex(0, 0)], ColourCode(8));
+    QCOMPARE(game.Board()[ColumnMajorIndex(0, 0)], ColourCode(8));
 }
 
 void PlacementTest::clockSeedsDifferBetweenGames()

@@ -264,14 +264,14 @@ void RecordEntryTest::aHeldBallIsBackOnItsCellWhenThePromptOpens()
     }
     const QPoint onBall = CellOrigin(2, 3) + QPoint(10, 10);
     QTest::mousePress(session.form2.windowHandle(), Qt::LeftButton, {}, onBall);
-    QCOMPARE(session.game.Board()[CellIndex(2, 3)], kEmpty);
+    QCOMPARE(session.game.Board()[ColumnMajorIndex(2, 3)], kEmpty);
     QCOMPARE(session.form2.cur->Tag(), 1);
 
     ColourCode onCellDuringPrompt = kEmpty;
     int curTagDuringPrompt = -1;
     bool curShownDuringPrompt = true;
     session.answerer.whilePromptOpen = [&] {
-        onCellDuringPrompt = session.game.Board()[CellIndex(2, 3)];
+        onCellDuringPrompt = session.game.Board()[ColumnMajorIndex(2, 3)];
         curTagDuringPrompt = session.form2.cur->Tag();
         curShownDuringPrompt = session.form2.cur->isVisible();
     };
@@ -283,7 +283,7 @@ void RecordEntryTest::aHeldBallIsBackOnItsCellWhenThePromptOpens()
     QCOMPARE(curTagDuringPrompt, 0);
     QVERIFY(!curShownDuringPrompt);
     BoardCells expected {};
-    expected[CellIndex(2, 3)] = 1;
+    expected[ColumnMajorIndex(2, 3)] = 1;
     QCOMPARE(session.game.Board(), expected);
 }
 

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/file_io_posix.h"
 #include "app/records_format.h"
 #include "app/records_store_posix.h"
 
 #include "pipe_io.h"
 #include "records_fixture.h"
+#include "records_format_cases.h"
 #include "toolkit/error.h"
 
 #include <QDir>
@@ -40,41 +42,6 @@ uid_t SaverUid()
 gid_t SaverGid()
 {
     return geteuid() == 0 ? kNobody : getegid();
-}
-
-QByteArrayList Padded(QByteArrayList lines)
-{
-    lines.resize(kRecordEntries);
-    return lines;
-}
-
-// The lines, each ending in LF alone.
-QByteArray WithLineFeeds(const QByteArrayList &lines)
-{
-    QByteArray bytes;
-    for (const QByteArray &line : lines)
-        bytes += line + '\n';
-    return bytes;
-}
-
-// A filled table with spaces, 8-bit Cyrillic and one empty name.
-QByteArrayList SampleLines()
-{
-    return {"Anna Berg", "412", kPlayerNameCp1251,
-            "377",       "",    "201",
-            "Zoe",       "150", "Max",
-            "99",        "Ida", "42",
-            "Ole",       "17",  "Pia",
-            "8",         "Ulf", "3",
-            "Eve",       "0"};
-}
-
-QByteArray HighBytes()
-{
-    QByteArray bytes;
-    for (int byte = 0x80; byte <= 0xFF; ++byte)
-        bytes.append(static_cast<char>(byte));
-    return bytes;
 }
 
 QStringList FilesBeside(const QByteArray &path)
@@ -434,47 +401,7 @@ private slots:
         QCOMPARE(EntriesOf(table), expected);
     }
 
-    void load_data()
-    {
-        QTest::addColumn<QByteArray>("content");
-        QTest::addColumn<QByteArrayList>("entries");
-
-        QByteArrayList twentyFive;
-        for (int line = 1; line <= 25; ++line)
-            twentyFive << "line " + QByteArray::number(line);
-        const QByteArray longName = QByteArray("Bartholomew ").repeated(22).left(255);
-        const QByteArray longLine(10000, 'w');
-        const QByteArrayList longestEntries(kRecordEntries, QByteArray(kMaxEntrySize, 'L'));
-
-        QTest::newRow("file the program wrote")
-                << SerializeRecords(TableOfEntries(SampleLines())) << SampleLines();
-        QTest::newRow("LF line ends") << WithLineFeeds(SampleLines()) << SampleLines();
-        QTest::newRow("five entries") << QByteArray("Anna\r\n412\r\nBo\r\n377\r\nCy\r\n")
-                                      << Padded({"Anna", "412", "Bo", "377", "Cy"});
-        QTest::newRow("empty file") << QByteArray() << Padded({});
-        QTest::newRow("more than twenty lines")
-                << FileOfEntries(twentyFive) << twentyFive.mid(0, 20);
-        QTest::newRow("255-character name")
-                << QByteArray(longName + "\r\n5\r\n") << Padded({longName, "5"});
-        QTest::newRow("line longer than a read")
-                << QByteArray(longLine + "\r\n5\r\n") << Padded({longLine, "5"});
-        QTest::newRow("twenty of the longest entries")
-                << FileOfEntries(longestEntries) << longestEntries;
-        QTest::newRow("the largest file: the longest entries, then more")
-                << FileOfEntries(longestEntries).leftJustified(kMaxRecordsFileSize, 'x')
-                << longestEntries;
-        QTest::newRow("letters as a score")
-                << QByteArray("Anna\r\nabc\r\n") << Padded({"Anna", "abc"});
-        QTest::newRow("lone CRs") << QByteArray("\rAn\rna\r\r\n41\r2\r\n\r")
-                                  << Padded({"Anna", "412"});
-        QTest::newRow("Ctrl-Z in a line") << QByteArray("Anna\x1A"
-                                                        "garbage\r\n\x1A\r\n412\x1A\n7\r\n")
-                                          << Padded({"Anna", "", "412", "7"});
-        QTest::newRow("last line without line end")
-                << QByteArray("Anna\r\n412") << Padded({"Anna", "412"});
-        QTest::newRow("bytes 0x80 to 0xFF")
-                << QByteArray(HighBytes() + "\r\n0\r\n") << Padded({HighBytes(), "0"});
-    }
+    void load_data() { AddRecordsFormatCases(); }
 
     // Loads each file, then saves what was loaded: the save writes it in the
     // program's own form, which loads back to the same entries.
@@ -634,7 +561,7 @@ private slots:
         longestOverEmptyRank10 << QByteArray() << QByteArray();
         // Exactly the largest file, its line ends LF alone where the save writes CR LF,
         // and as many lone CRs, which the load drops, as fill it up.
-        QByteArray lineFeedsOnly = WithLineFeeds(longestOverEmptyRank10);
+        QByteArray lineFeedsOnly = FileOfEntries(longestOverEmptyRank10, "\n");
         lineFeedsOnly.prepend(QByteArray(kMaxRecordsFileSize - lineFeedsOnly.size(), '\r'));
         const QByteArray longestAndMore =
                 FileOfEntries(longestEntries).leftJustified(kMaxRecordsFileSize, 'x');

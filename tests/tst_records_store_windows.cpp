@@ -10,6 +10,7 @@
 #include "app/records_store.h"
 #include "app/records_store_windows.h"
 #include "records_fixture.h"
+#include "records_format_cases.h"
 #include "seed.h"
 #include "toolkit/error.h"
 
@@ -47,11 +48,8 @@ const QString kRecordsName = QString::fromLatin1(kRecordsFileName);
 // empty name: the bytes a C runtime in text mode would change or stop at.
 RecordsTable SampleTable()
 {
-    QByteArray high;
-    for (int byte = 0x80; byte <= 0xFF; ++byte)
-        high.append(char(byte));
-    return TableOfEntries({"Anna Berg", "412", kPlayerNameCp1251, "377", "", "201", high, "150",
-                           "Ctrl\x1AZ", "99"});
+    return TableOfEntries({"Anna Berg", "412", kPlayerNameCp1251, "377", "", "201", HighBytes(),
+                           "150", "Ctrl\x1AZ", "99"});
 }
 
 // Twenty lines of 2000 bytes, line i filled with fill + i.
@@ -251,29 +249,10 @@ private Q_SLOTS:
         QCOMPARE(EntriesOf(*found), loaded);
     }
 
-    void load_data()
-    {
-        QTest::addColumn<QByteArray>("content");
-        QTest::addColumn<QByteArrayList>("entries");
-        const QByteArray largestEntry(kMaxEntrySize, 'L');
-        QTest::newRow("LF line ends")
-                << QByteArray("Anna\n412\nBo\n") << QByteArrayList {"Anna", "412", "Bo"};
-        QTest::newRow("lone CRs") << QByteArray("\rAn\rna\r\r\n41\r2\r\n")
-                                  << QByteArrayList {"Anna", "412"};
-        QTest::newRow("Ctrl-Z ends the text of its line")
-                << QByteArray("Anna\x1Agarbage\r\n412\r\nBo\r\n")
-                << QByteArrayList {"Anna", "412", "Bo"};
-        QByteArray largestFile;
-        QByteArrayList largestEntries;
-        for (int index = 0; index < kRecordEntries; ++index) {
-            largestFile += largestEntry + "\r\n";
-            largestEntries.append(largestEntry);
-        }
-        QTest::newRow("the largest file") << largestFile << largestEntries;
-        QTest::newRow("empty file") << QByteArray() << QByteArrayList {};
-    }
+    void load_data() { AddRecordsFormatCases(); }
 
     // Read in binary: line ends are the records format's, and a Ctrl-Z ends no file.
+    // What was loaded saves in the program's own form and loads back the same.
     void load()
     {
         QFETCH(QByteArray, content);
@@ -283,7 +262,13 @@ private Q_SLOTS:
         QVERIFY(WriteFile(path, content));
         const std::optional<RecordsTable> loaded = Loaded(path);
         QVERIFY(loaded);
-        QCOMPARE(EntriesOf(*loaded), EntriesOf(TableOfEntries(entries)));
+        QCOMPARE(EntriesOf(*loaded), entries);
+
+        SaveRecordsFile(Wide(path), *loaded);
+        QCOMPARE(ReadFile(path), FileOfEntries(entries));
+        const std::optional<RecordsTable> reloaded = Loaded(path);
+        QVERIFY(reloaded);
+        QCOMPARE(EntriesOf(*reloaded), entries);
     }
 
     void loadFailure_data()

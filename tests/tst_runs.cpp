@@ -81,7 +81,7 @@ void RunsTest::clearsTheRunsOfOneTick()
     int scored = 0;
     for (const Run &run : FindRuns(board)) {
         for (int i = 0; i < run.length; ++i)
-            board[CellIndex(run.CellAt(i).x, run.CellAt(i).y)] = kEmpty;
+            board[ColumnMajorIndex(run.CellAt(i).x, run.CellAt(i).y)] = kEmpty;
         scored += run.Points();
     }
     QCOMPARE(RowsOf(board), RowsOf(BoardFromRows(after)));

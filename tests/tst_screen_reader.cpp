@@ -8,7 +8,7 @@
 #include "board/Unit2.h"
 #include "board/countdown.h"
 #include "board_fixture.h"
-#include "toolkit/grid.h"
+#include "toolkit/screen_reader_table.h"
 #include "window_fixture.h"
 
 #include <QAccessible>
@@ -100,7 +100,7 @@ void ScreenReaderTest::Keys(const QString &words)
 void ScreenReaderTest::theBoardIsOneTableOfCells()
 {
     QAccessibleInterface *table = QAccessible::queryAccessibleInterface(
-            form_->findChild<toolkit::PictureGrid *>(QStringLiteral("Board")));
+            form_->findChild<toolkit::PictureGrid *>(QStringLiteral("PictureGrid")));
     QVERIFY(table);
     QCOMPARE(table->role(), QAccessible::Table);
     QCOMPARE(table->childCount(), kCellCount);
@@ -114,7 +114,7 @@ void ScreenReaderTest::theBoardIsOneTableOfCells()
             QVERIFY(cell);
             QCOMPARE(cell->role(), QAccessible::Cell);
             QCOMPARE(cell->text(QAccessible::Name),
-                     form_->a[ImageNumber(column, row)]->AccessibleName());
+                     form_->a[RowMajorImageNumber(column, row)]->AccessibleName());
             QCOMPARE(cell->tableCellInterface()->rowIndex(), row);
             QCOMPARE(cell->tableCellInterface()->columnIndex(), column);
             QVERIFY(cell->state().focusable);
@@ -127,7 +127,7 @@ void ScreenReaderTest::theBoardIsOneTableOfCells()
 void ScreenReaderTest::theCursorsCellHasTheFocus()
 {
     Keys(QStringLiteral("R D"));
-    const toolkit::PictureCell &focused = *form_->a[ImageNumber(1, 1)];
+    const toolkit::PictureCell &focused = *form_->a[RowMajorImageNumber(1, 1)];
     QAccessibleInterface *table = QAccessible::queryAccessibleInterface(&focused.Grid());
     QAccessibleInterface *cell = table->tableInterface()->cellAt(1, 1);
     QVERIFY(cell->state().focused);
@@ -276,9 +276,9 @@ void ScreenReaderTest::theRecordsReadAsTenRanksAfterTheButtons()
     TForm1 form1(game);
     QCOMPARE(QAccessible::queryAccessibleInterface(&form1)->text(QAccessible::Name),
              QString::fromUtf8("Kugelix: уровни и рекорды"));
-    form1.Records().names[1]->SetCaption("&&Z");
+    form1.TableLabels().names[1]->SetCaption("&&Z");
 
-    auto *ranks = form1.findChild<toolkit::Grid *>(QStringLiteral("Ranks"));
+    auto *ranks = form1.findChild<toolkit::ScreenReaderTable *>(QStringLiteral("Ranks"));
     QVERIFY(ranks);
     QAccessibleInterface *table = QAccessible::queryAccessibleInterface(ranks);
     QCOMPARE(table->text(QAccessible::Name), QString::fromUtf8("Рекорды"));

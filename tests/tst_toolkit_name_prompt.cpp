@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "records_fixture.h"
+#include "toolkit/application.h"
 #include "toolkit/error.h"
-#include "toolkit/form.h"
 #include "toolkit/input_query.h"
 #include "toolkit/push_button.h"
 #include "toolkit/text.h"
@@ -308,10 +308,10 @@ void NamePromptTest::anEndingAnswersTheOpenQueryOnce()
     QCOMPARE(answers.size(), 1);
 }
 
-// The toolkit's own application, which keeps the open box for AnswerOpenQuery.
+// The toolkit's own application, as the program makes it.
 int main(int argc, char *argv[])
 {
-    toolkit::Application application(argc, argv, QStringLiteral("Kugelix"));
+    toolkit::Application application(argc, argv, QStringLiteral("Kugelix"), Qt::black);
     application.setAttribute(Qt::AA_Use96Dpi, true);
     NamePromptTest test;
     return QTest::qExec(&test, argc, argv);

@@ -41,30 +41,38 @@ void PaletteTest::contrastRatio()
 void PaletteTest::readablePalette_data()
 {
     QTest::addColumn<QPalette>("desktop");
+    QTest::addColumn<QColor>("text");
     QTest::addColumn<bool>("kept");
+    const QColor navy(0, 0, 128);
     QPalette darkWindow(QColor(240, 240, 240));
     darkWindow.setColor(QPalette::Window, QColor(40, 40, 40));
-    QTest::newRow("light grey") << QPalette(QColor(239, 239, 239)) << true;
-    QTest::newRow("classic") << QPalette(QColor(212, 208, 200)) << true;
-    QTest::newRow("white") << QPalette(QColor(Qt::white)) << true;
-    QTest::newRow("dark grey") << QPalette(QColor(53, 53, 53)) << false;
-    QTest::newRow("mid grey") << QPalette(QColor(128, 128, 128)) << false;
-    QTest::newRow("black") << QPalette(QColor(Qt::black)) << false;
-    QTest::newRow("dark window, light buttons") << darkWindow << false;
+    QTest::newRow("light grey") << QPalette(QColor(239, 239, 239)) << navy << true;
+    QTest::newRow("classic") << QPalette(QColor(212, 208, 200)) << navy << true;
+    QTest::newRow("white") << QPalette(QColor(Qt::white)) << navy << true;
+    QTest::newRow("dark grey") << QPalette(QColor(53, 53, 53)) << navy << false;
+    QTest::newRow("mid grey") << QPalette(QColor(128, 128, 128)) << navy << false;
+    QTest::newRow("black") << QPalette(QColor(Qt::black)) << navy << false;
+    QTest::newRow("dark window, light buttons") << darkWindow << navy << false;
+    // The text's own colour decides: the same face reads navy, not dark red.
+    QTest::newRow("grey, navy text") << QPalette(QColor(150, 150, 150)) << navy << true;
+    QTest::newRow("grey, dark red text")
+            << QPalette(QColor(150, 150, 150)) << QColor(180, 0, 0) << false;
+    QTest::newRow("mid grey, black text")
+            << QPalette(QColor(128, 128, 128)) << QColor(Qt::black) << true;
 }
 
-// A desktop face on which the windows' fixed navy names would not read gives way to
-// the classic light one, with black text; a light one stays as it is.
+// A desktop face on which the windows' darkest fixed text would not read gives way
+// to the classic light one, with black text; a light one stays as it is.
 void PaletteTest::readablePalette()
 {
     QFETCH(QPalette, desktop);
+    QFETCH(QColor, text);
     QFETCH(bool, kept);
-    const QPalette palette = toolkit::ReadablePalette(desktop);
-    const QColor navy(0, 0, 128);
+    const QPalette palette = toolkit::ReadablePalette(desktop, text);
 
     QCOMPARE(palette == desktop, kept);
     for (const QPalette::ColorRole face : {QPalette::Window, QPalette::Button}) {
-        QVERIFY(toolkit::ContrastRatio(palette.color(face), navy) >= 4.5);
+        QVERIFY(toolkit::ContrastRatio(palette.color(face), text) >= 4.5);
         if (!kept)
             QCOMPARE(palette.color(face), QColor(212, 208, 200));
     }

@@ -9,7 +9,7 @@
 #include "app/records_format.h"
 #include "board/Unit2.h"
 #include "records_fixture.h"
-#include "toolkit/form.h"
+#include "toolkit/application.h"
 #include "toolkit/input_query.h"
 
 #include <QApplication>
@@ -156,13 +156,13 @@ struct Session
     explicit Session(const std::optional<QByteArray> &recordsFile = std::nullopt)
         : folder(recordsFile)
         , form1(game)
-        , form2(game, form1.Records())
+        , form2(game, form1.TableLabels())
     {
         form1.SetBoardWindow([this]() -> TForm2 & { return form2; });
         form1.show();
     }
 
-    RecordsTable Table() const { return ReadRecordLabels(form1.Records()); }
+    RecordsTable Table() const { return ReadRecordLabels(form1.TableLabels()); }
 
     Folder folder;
     ModalAnswerer answerer;
@@ -176,7 +176,7 @@ struct Session
 template<class Suite>
 int RunSuite(int argc, char *argv[])
 {
-    toolkit::Application application(argc, argv, QStringLiteral("Kugelix"));
+    toolkit::Application application(argc, argv, QStringLiteral("Kugelix"), TForm1::NamesColour());
     application.setAttribute(Qt::AA_Use96Dpi, true);
     Suite suite;
     return QTest::qExec(&suite, argc, argv);

@@ -3,9 +3,9 @@
 
 #include "toolkit/announcer.h"
 #include "toolkit/form.h"
-#include "toolkit/grid.h"
 #include "toolkit/label.h"
 #include "toolkit/picture_grid_accessible.h"
+#include "toolkit/screen_reader_table.h"
 #include "toolkit/table_accessible.h"
 
 #include <QAccessibleWidget>
@@ -37,30 +37,30 @@ public:
     }
 };
 
-class GridAccessible : public TableAccessible
+class ScreenReaderTableAccessible : public TableAccessible
 {
 public:
-    explicit GridAccessible(Grid *grid)
-        : TableAccessible(grid)
+    explicit ScreenReaderTableAccessible(ScreenReaderTable *table)
+        : TableAccessible(table)
     { }
 
     QAccessibleInterface *cellAt(int row, int column) const override
     {
-        QWidget *cell = grid()->CellAt(row, column);
+        QWidget *cell = table()->CellAt(row, column);
         return cell ? QAccessible::queryAccessibleInterface(cell) : nullptr;
     }
-    int columnCount() const override { return grid()->Columns(); }
-    int rowCount() const override { return grid()->Rows(); }
+    int columnCount() const override { return table()->Columns(); }
+    int rowCount() const override { return table()->Rows(); }
 
 private:
-    Grid *grid() const { return static_cast<Grid *>(widget()); }
+    ScreenReaderTable *table() const { return static_cast<ScreenReaderTable *>(widget()); }
 };
 
 // A cell reads as focusable, as screen readers speak a focused cell only then.
-class GridCellAccessible : public QAccessibleWidget, public QAccessibleTableCellInterface
+class TableCellAccessible : public QAccessibleWidget, public QAccessibleTableCellInterface
 {
 public:
-    explicit GridCellAccessible(QWidget *cell)
+    explicit TableCellAccessible(QWidget *cell)
         : QAccessibleWidget(cell, QAccessible::Cell)
     { }
 
@@ -89,24 +89,27 @@ public:
     bool isSelected() const override { return false; }
     QList<QAccessibleInterface *> columnHeaderCells() const override { return {}; }
     QList<QAccessibleInterface *> rowHeaderCells() const override { return {}; }
-    int columnIndex() const override { return grid()->IndexOf(widget()) % grid()->Columns(); }
-    int rowIndex() const override { return grid()->IndexOf(widget()) / grid()->Columns(); }
+    int columnIndex() const override { return owner()->IndexOf(widget()) % owner()->Columns(); }
+    int rowIndex() const override { return owner()->IndexOf(widget()) / owner()->Columns(); }
     int columnExtent() const override { return 1; }
     int rowExtent() const override { return 1; }
     QAccessibleInterface *table() const override
     {
-        return QAccessible::queryAccessibleInterface(grid());
+        return QAccessible::queryAccessibleInterface(owner());
     }
 
 private:
-    Grid *grid() const { return static_cast<Grid *>(widget()->parentWidget()); }
+    ScreenReaderTable *owner() const
+    {
+        return static_cast<ScreenReaderTable *>(widget()->parentWidget());
+    }
 };
 
 } // namespace
 
 // The toolkit's controls are plain QWidgets, which screen readers would take for
-// fillers: forms read as windows, labels as static text, a grid and a picture
-// grid as tables of their cells, and the announcer's notices as notifications.
+// fillers: forms read as windows, labels as static text, a screen reader table
+// and a picture grid as tables of their cells, and the announcer's notices as notifications.
 QAccessibleInterface *ToolkitAccessible(const QString &className, QObject *object)
 {
     if (!object->isWidgetType())
@@ -114,14 +117,14 @@ QAccessibleInterface *ToolkitAccessible(const QString &className, QObject *objec
     auto *widget = static_cast<QWidget *>(object);
     // Asked once a widget, under its most derived class name.
     const bool mostDerived = className == QLatin1String(object->metaObject()->className());
-    if (mostDerived && qobject_cast<Grid *>(widget->parentWidget()))
-        return new GridCellAccessible(widget);
+    if (mostDerived && qobject_cast<ScreenReaderTable *>(widget->parentWidget()))
+        return new TableCellAccessible(widget);
     if (className == QLatin1String(Form::staticMetaObject.className()))
         return new QAccessibleWidget(widget, QAccessible::Window);
     if (className == QLatin1String(Label::staticMetaObject.className()))
         return new LabelAccessible(static_cast<Label *>(widget));
-    if (className == QLatin1String(Grid::staticMetaObject.className()))
-        return new GridAccessible(static_cast<Grid *>(widget));
+    if (className == QLatin1String(ScreenReaderTable::staticMetaObject.className()))
+        return new ScreenReaderTableAccessible(static_cast<ScreenReaderTable *>(widget));
     if (className == QLatin1String(PictureGrid::staticMetaObject.className()))
         return new PictureGridAccessible(static_cast<PictureGrid *>(widget));
     if (className == QLatin1String(Notice::staticMetaObject.className()))

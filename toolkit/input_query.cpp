@@ -2,9 +2,9 @@
 #include "toolkit/input_query.h"
 
 #include "toolkit/font.h"
-#include "toolkit/form.h"
 #include "toolkit/text.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QScreen>
@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QValidator>
+
+#include <cstdlib>
 #include <optional>
 
 namespace toolkit {
@@ -100,16 +102,56 @@ QPushButton *AddButton(QHBoxLayout *row, const QString &text, QDialog *dialog, b
     return button;
 }
 
+// The answer of the box that is open, kept by the application: an ending the
+// program does not see coming (an exit the toolkit forces after a lost display)
+// still finds it. Its exit handler is made when the first box opens, after
+// everything that the box and the labels its answer changes use: exit handlers
+// run in the reverse order of their making, so this one answers while those
+// still work.
+class OpenQueryRegistry : public QObject
+{
+    Q_OBJECT
+public:
+    static OpenQueryRegistry *Of(QCoreApplication *application)
+    {
+        if (!application)
+            return nullptr;
+        auto *registry =
+                application->findChild<OpenQueryRegistry *>(QString(), Qt::FindDirectChildrenOnly);
+        return registry ? registry : new OpenQueryRegistry(application);
+    }
+
+    std::function<void()> Swap(std::function<void()> answer)
+    {
+        if (answer && !answersAtExit_)
+            answersAtExit_ = std::atexit(&AnswerOpenQuery) == 0;
+        std::swap(answer_, answer);
+        return answer;
+    }
+
+private:
+    using QObject::QObject;
+
+    bool answersAtExit_ = false;
+    std::function<void()> answer_;
+};
+
+std::function<void()> SwapOpenQuery(std::function<void()> answer)
+{
+    OpenQueryRegistry *registry = OpenQueryRegistry::Of(QCoreApplication::instance());
+    return registry ? registry->Swap(std::move(answer)) : std::function<void()>();
+}
+
 // Makes the box's answer the open query's for as long as the box is open.
 class OpenQuery
 {
 public:
     explicit OpenQuery(std::function<void()> answer)
-        : outer_(Application::SwapOpenQuery(std::move(answer)))
+        : outer_(SwapOpenQuery(std::move(answer)))
     { }
     OpenQuery(const OpenQuery &) = delete;
     OpenQuery &operator=(const OpenQuery &) = delete;
-    ~OpenQuery() { Application::SwapOpenQuery(std::move(outer_)); }
+    ~OpenQuery() { SwapOpenQuery(std::move(outer_)); }
 
 private:
     std::function<void()> outer_;
@@ -160,7 +202,7 @@ void InputQuery(QWidget *owner, const QString &caption, const QString &prompt,
 
 void AnswerOpenQuery()
 {
-    const std::function<void()> answer = Application::SwapOpenQuery({});
+    const std::function<void()> answer = SwapOpenQuery({});
     if (!answer)
         return;
     try {
@@ -169,3 +211,5 @@ void AnswerOpenQuery()
 }
 
 } // namespace toolkit
+
+#include "input_query.moc"

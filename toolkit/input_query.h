@@ -25,7 +25,8 @@ void InputQuery(QWidget *owner, const QString &caption, const QString &prompt,
 
 // For a program that ends while the input box is open: answers it as its OK would,
 // so that what the player typed counts. An error the answer raises is dropped, as
-// the program ends regardless. Does nothing when no box is open.
+// the program ends regardless. Does nothing when no box is open. Also runs at an
+// exit forced while a box is open (after a lost display).
 void AnswerOpenQuery();
 
 } // namespace toolkit

@@ -7,7 +7,6 @@ namespace toolkit {
 namespace {
 
 constexpr double kReadableContrast = 4.5;
-const QColor kNavy(0, 0, 128);
 const QColor kClassicButtonFace(212, 208, 200);
 
 double Linear(double channel)
@@ -32,10 +31,10 @@ double ContrastRatio(const QColor &one, const QColor &other)
 
 // QPalette made from a light button colour derives the classic 3D shades from it,
 // with black text on white fields.
-QPalette ReadablePalette(const QPalette &desktop)
+QPalette ReadablePalette(const QPalette &desktop, const QColor &darkestFixedText)
 {
-    if (ContrastRatio(desktop.color(QPalette::Button), kNavy) >= kReadableContrast
-        && ContrastRatio(desktop.color(QPalette::Window), kNavy) >= kReadableContrast)
+    if (ContrastRatio(desktop.color(QPalette::Button), darkestFixedText) >= kReadableContrast
+        && ContrastRatio(desktop.color(QPalette::Window), darkestFixedText) >= kReadableContrast)
         return desktop;
     return QPalette(kClassicButtonFace);
 }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "board/cursor.h"
+#include "board/keyboard_cursor.h"
 
 namespace {
 
@@ -17,25 +17,25 @@ std::uint8_t Higher(std::uint8_t line)
 
 } // namespace
 
-void BoardCursor::Move(CursorMove move)
+void KeyboardCursor::Move(KeyCursorMove move)
 {
     switch (move) {
-    case CursorMove::Left:
+    case KeyCursorMove::Left:
         cell_.x = Lower(cell_.x);
         break;
-    case CursorMove::Right:
+    case KeyCursorMove::Right:
         cell_.x = Higher(cell_.x);
         break;
-    case CursorMove::Up:
+    case KeyCursorMove::Up:
         cell_.y = Lower(cell_.y);
         break;
-    case CursorMove::Down:
+    case KeyCursorMove::Down:
         cell_.y = Higher(cell_.y);
         break;
-    case CursorMove::RowStart:
+    case KeyCursorMove::RowStart:
         cell_.x = 0;
         break;
-    case CursorMove::RowEnd:
+    case KeyCursorMove::RowEnd:
         cell_.x = kLastLine;
         break;
     }

@@ -11,11 +11,11 @@ namespace toolkit {
 // row by row, in the order of their creation. It draws nothing of its own; each
 // cell keeps its own name, and the cell with the keyboard focus is the table's
 // focused cell.
-class Grid : public QWidget
+class ScreenReaderTable : public QWidget
 {
     Q_OBJECT
 public:
-    Grid(QWidget *parent, const QString &name, const QRect &geometry, int columns);
+    ScreenReaderTable(QWidget *parent, const QString &name, const QRect &geometry, int columns);
 
     int Columns() const { return columns_; }
     int Rows() const;
@@ -28,14 +28,14 @@ private:
     int columns_;
 };
 
-// A cell of a grid that draws nothing and takes no mouse events: a screen reader
+// A cell of a screen reader table that draws nothing and takes no mouse events: a screen reader
 // reads it as the text that Text makes when asked, such as a line of a table
 // whose parts other controls show.
 class ReadOut : public QWidget
 {
     Q_OBJECT
 public:
-    ReadOut(Grid *grid, const QString &name, const QRect &geometry);
+    ReadOut(ScreenReaderTable *table, const QString &name, const QRect &geometry);
 
     std::function<QString()> Text;
 };

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "board/Unit2.h"
 
+// Where balls are placed: the first balls of a new game, and the batch that a
+// move or the countdown brings.
+
 void TForm2::FormShow()
 {
     game_.Rng.Randomize();
@@ -14,5 +17,13 @@ void TForm2::FormShow()
     game_.SetBonus(0);
     game_.SetGameActive(1);
     T->SetEnabled(true);
-    ResetKeyboardCursor();
+    keyboard_->Reset();
+}
+
+SpawnOutcome TForm2::PlaceBatch()
+{
+    const BoardCells before = game_.Board();
+    const SpawnOutcome outcome = SpawnBalls(game_, *this);
+    narrator_->TellNewBalls(before);
+    return outcome;
 }

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "toolkit/grid.h"
+#include "toolkit/screen_reader_table.h"
 
 namespace toolkit {
 
-Grid::Grid(QWidget *parent, const QString &name, const QRect &geometry, int columns)
+ScreenReaderTable::ScreenReaderTable(QWidget *parent, const QString &name, const QRect &geometry,
+                                     int columns)
     : QWidget(parent)
     , columns_(columns)
 {
@@ -11,13 +12,13 @@ Grid::Grid(QWidget *parent, const QString &name, const QRect &geometry, int colu
     setGeometry(geometry);
 }
 
-int Grid::Rows() const
+int ScreenReaderTable::Rows() const
 {
     const int cells = int(findChildren<QWidget *>(Qt::FindDirectChildrenOnly).size());
     return (cells + columns_ - 1) / columns_;
 }
 
-QWidget *Grid::CellAt(int row, int column) const
+QWidget *ScreenReaderTable::CellAt(int row, int column) const
 {
     if (row < 0 || column < 0 || column >= columns_)
         return nullptr;
@@ -26,13 +27,13 @@ QWidget *Grid::CellAt(int row, int column) const
     return index < cells.size() ? cells[index] : nullptr;
 }
 
-int Grid::IndexOf(const QWidget *cell) const
+int ScreenReaderTable::IndexOf(const QWidget *cell) const
 {
     return int(findChildren<QWidget *>(Qt::FindDirectChildrenOnly).indexOf(cell));
 }
 
-ReadOut::ReadOut(Grid *grid, const QString &name, const QRect &geometry)
-    : QWidget(grid)
+ReadOut::ReadOut(ScreenReaderTable *table, const QString &name, const QRect &geometry)
+    : QWidget(table)
 {
     setObjectName(name);
     setGeometry(geometry);
