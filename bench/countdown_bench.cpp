@@ -4,15 +4,16 @@
 
 #include "countdown_rounds.h"
 
+#include "app/Unit1.h"
 #include "board/Unit2.h"
 #include "stopped_board.h"
-#include "toolkit/form.h"
+#include "toolkit/application.h"
 
 #include <cstdlib>
 
 int main(int argc, char **argv)
 {
-    toolkit::Application application(argc, argv, QStringLiteral("Kugelix"));
+    toolkit::Application application(argc, argv, QStringLiteral("Kugelix"), TForm1::NamesColour());
     if (argc != 3 || !countdown_rounds::KnownKind(argv[1]) || std::atoi(argv[2]) <= 0) {
         std::fprintf(stderr, "usage: %s steady|reset ROUNDS\n", argv[0]);
         return 2;

@@ -6,9 +6,10 @@
 //   drag_window shared-memory   with Qt's shared-memory repaints, which the
 //                               program's application object turns off
 
+#include "app/Unit1.h"
 #include "board/Unit2.h"
 #include "stopped_board.h"
-#include "toolkit/form.h"
+#include "toolkit/application.h"
 
 #include <cstring>
 #include <memory>
@@ -18,7 +19,8 @@ int main(int argc, char **argv)
     const bool sharedMemory = argc > 1 && std::strcmp(argv[1], "shared-memory") == 0;
     const std::unique_ptr<QApplication> application = sharedMemory
             ? std::make_unique<QApplication>(argc, argv)
-            : std::make_unique<toolkit::Application>(argc, argv, QStringLiteral("Kugelix"));
+            : std::make_unique<toolkit::Application>(argc, argv, QStringLiteral("Kugelix"),
+                                                     TForm1::NamesColour());
     GameState game;
     TForm2 form {game, RecordLabels {}};
     if (!ShowStopped(form))

@@ -5,8 +5,8 @@
 
 #include "app/Unit1.h"
 #include "app/records_format.h"
+#include "toolkit/application.h"
 #include "toolkit/error.h"
-#include "toolkit/form.h"
 #include "toolkit/text.h"
 
 #include <QApplication>
@@ -108,7 +108,7 @@ int main(int argc, char **argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    toolkit::Application application(argc, argv, QStringLiteral("Kugelix"));
+    toolkit::Application application(argc, argv, QStringLiteral("Kugelix"), TForm1::NamesColour());
     ConversionError();
     LargestFile();
     std::printf("records bench peak memory: %.1f MB VmHWM\n", PeakMegabytes());

@@ -96,7 +96,8 @@ void Label::FitWidth()
 {
     if (sizing_ != Sizing::ToText)
         return;
-    const int edge = parentWidget() ? parentWidget()->width() - x() : std::numeric_limits<int>::max();
+    const int edge =
+            parentWidget() ? parentWidget()->width() - x() : std::numeric_limits<int>::max();
     resize(PartReaching(edge).width, height());
 }
 
