@@ -282,6 +282,25 @@ empty=$started
 empty_window=$(visible_windows "$empty" '^Floor: empty window$' 1)
 xdotool windowmove "$empty_window" 0 500
 
+# A game played with a limit of 16 descriptors: started, and a ball carried about.
+start_shown Kugelix 1 bash -c 'ulimit -n 16 && exec "$0"' "$program"
+limited=$started
+limited_main=$(visible_windows "$limited" '^Kugelix$' 1)
+xdotool windowmove "$limited_main" 600 300 mousemove --window "$limited_main" 40 16 click 1
+limited_board=$(visible_windows "$limited" '^Kugelix$' 2 | grep -vx "$limited_main")
+for column in 1 2 3 4 5 6 7; do
+    xdotool mousemove --window "$limited_board" $((17 + 34 * column)) 17 mousedown 1 \
+        mousemove --window "$limited_board" $((17 + 34 * column)) 221 mouseup 1 sleep 0.2
+done
+sleep 1
+if kill -0 "$limited" 2>/dev/null; then
+    echo "a game with 16 descriptors: plays, $(ls "/proc/$limited/fd" | wc -l) descriptors and" \
+        "$(ls "/proc/$limited/task" | wc -l) threads open"
+    kill "$limited"
+else
+    echo "a game with 16 descriptors: the program ended"
+fi
+
 sleep 1
 echo "memory, a game shown: $(awk '/^VmHWM:/ { printf "%.1f", $2 / 1024 }' "/proc/$game/status") MB VmHWM; floor: empty window $(awk '/^VmHWM:/ { printf "%.1f", $2 / 1024 }' "/proc/$empty/status") MB, countdown $(awk '/^VmHWM:/ { printf "%.1f", $2 / 1024 }' "/proc/$countdown/status") MB"
 

@@ -124,7 +124,8 @@ void ShapeLayer::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     painter.fillRect(event->rect(), palette().brush(backgroundRole()));
     if (!backdrop_.IsEmpty())
-        painter.drawPixmap(backdropOrigin_ - pos(), backdrop_.Pixmap(devicePixelRatioF(), false));
+        DrawPixmapByRectangles(painter, event->region(), backdropOrigin_ - pos(),
+                               backdrop_.Pixmap(devicePixelRatioF(), false));
     const qreal ratio = devicePixelRatioF();
     for (const auto &shape : shapes_) {
         if (shape->visible_ && event->rect().intersects(shape->rect_)
