@@ -22,10 +22,11 @@ CACHE_DIR=${KUGELIX_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/kugelix}
 # Only what the game and its tests use; every third-party library is Qt's own
 # copy, so the result needs nothing but Windows' system DLLs. Debian's +dfsg
 # source drops the Wintab headers, hence no tablet events. Optimised for size;
-# no image format but PNG; none of the text formats, models, item widgets,
+# no image format but PNG (and XPM, which drag and drop needs), nor painting in
+# more than 8 bits a channel; none of the text formats, models, item widgets,
 # dialogs and other widgets the game never shows (Qt's Windows style still
 # names the tree and table views, the dock widget and the input dialog); no
-# style sheets, gestures, time zones, drag and drop or MIME database.
+# style sheets, gestures, time zones or MIME database.
 QT_FLAGS="-DCMAKE_BUILD_TYPE=Release
 -DFEATURE_optimize_size=ON
 -DBUILD_SHARED_LIBS=OFF
@@ -59,7 +60,8 @@ QT_FLAGS="-DCMAKE_BUILD_TYPE=Release
 -DFEATURE_imageformat_bmp=OFF
 -DFEATURE_imageformat_ppm=OFF
 -DFEATURE_imageformat_xbm=OFF
--DFEATURE_imageformat_xpm=OFF
+-DFEATURE_raster_64bit=OFF
+-DFEATURE_raster_fp=OFF
 -DFEATURE_movie=OFF
 -DFEATURE_pdf=OFF
 -DFEATURE_textodfwriter=OFF
@@ -73,7 +75,6 @@ QT_FLAGS="-DCMAKE_BUILD_TYPE=Release
 -DFEATURE_mimetype=OFF
 -DFEATURE_gestures=OFF
 -DFEATURE_timezone=OFF
--DFEATURE_draganddrop=OFF
 -DFEATURE_whatsthis=OFF
 -DFEATURE_listwidget=OFF
 -DFEATURE_treewidget=OFF
