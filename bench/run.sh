@@ -352,7 +352,7 @@ idle_median() { idle_figures "$1" "$2" | median; }
 # Prints the processor ratio of two labels in each round, the rounds being paired.
 idle_ratios() {
     paste <(idle_figures cpu "$1") <(idle_figures cpu "$2") |
-        awk '{ if ($2 > 0) printf "%.2f\n", $1 / $2 }'
+        awk '{ if ($2 > 0) printf "%.2f\n", $1 / $2; else print "-" }'
 }
 for what in "main window alone|floor: empty window" \
     "a game left alone, pointer off|floor: countdown, pointer off" \
