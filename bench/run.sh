@@ -125,6 +125,7 @@ done
 # started in a folder of its own by the same one-line script.
 table_folder() {
     mkdir -p "$work/$1"
+    # shellcheck disable=SC2016 # the script's own variable
     printf '#!/bin/sh\ncd "${0%%/*}" && exec "%s"\n' "$program" >"$work/$1/run"
     chmod +x "$work/$1/run"
     cp "$work/$1.table" "$work/$1/$RECORDS_FILE"
@@ -283,6 +284,7 @@ empty_window=$(visible_windows "$empty" '^Floor: empty window$' 1)
 xdotool windowmove "$empty_window" 0 500
 
 # A game played with a limit of 16 descriptors: started, and a ball carried about.
+# shellcheck disable=SC2016 # the inner shell's argument
 start_shown Kugelix 1 bash -c 'ulimit -n 16 && exec "$0"' "$program"
 limited=$started
 limited_main=$(visible_windows "$limited" '^Kugelix$' 1)
@@ -294,8 +296,8 @@ for column in 1 2 3 4 5 6 7; do
 done
 sleep 1
 if kill -0 "$limited" 2>/dev/null; then
-    echo "a game with 16 descriptors: plays, $(ls "/proc/$limited/fd" | wc -l) descriptors and" \
-        "$(ls "/proc/$limited/task" | wc -l) threads open"
+    echo "a game with 16 descriptors: plays, $(find "/proc/$limited/fd" -mindepth 1 | wc -l) descriptors and" \
+        "$(find "/proc/$limited/task" -mindepth 1 -maxdepth 1 | wc -l) threads open"
     kill "$limited"
 else
     echo "a game with 16 descriptors: the program ended"

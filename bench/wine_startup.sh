@@ -38,7 +38,8 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 [ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=:$(cat "$work/display")
+display=$(cat "$work/display")
+export DISPLAY=:$display
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wine64=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
@@ -50,6 +51,7 @@ mkdir "$WINEPREFIX"
 # so that no error box opens.
 starter() {
     mkdir -p "$work/$1"
+    # shellcheck disable=SC2016 # the script's own variable
     printf '#!/bin/sh\ncd "${0%%/*}" && exec "%s" "%s"\n' "$wine64" "$2" >"$work/$1/run"
     chmod +x "$work/$1/run"
 }
