@@ -8,6 +8,8 @@
 # the same costs (floor_*), interleaved in one run; the figures that vary with the
 # machine's load are medians of several rounds.
 set -euo pipefail
+# shellcheck source=bench/x_server.sh
+. "$(dirname "$0")/x_server.sh"
 
 if [ $# -ne 1 ] || [ ! -x "$1/kugelix" ]; then
     echo "usage: $0 BUILD_DIR (holding kugelix and bench/)" >&2
@@ -71,16 +73,9 @@ echo "drag move: $(( (many - few) / (DRAG_MANY - DRAG_FEW) )) instructions per e
 
 # The real program, on an X server of its own, in a folder with a records file
 # so that no error box opens.
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$work/display" 2>"$work/xvfb.log" &
-server=$!
+start_x_server "$work"
+server=$x_server
 pids+=("$server")
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-display=$(cat "$work/display")
-export DISPLAY=:$display
 unset QT_QPA_PLATFORM
 # Every program repaints through the socket, as the program's application object
 # makes it do, so that a floor does the same work; the drags are measured both ways.

@@ -9,6 +9,8 @@
 # mapping of the window; the prefix's server keeps running between starts, as it
 # does on a desktop where Wine is in use.
 set -euo pipefail
+# shellcheck source=bench/x_server.sh
+. "$(dirname "$0")/x_server.sh"
 
 if [ $# -lt 2 ] || [ ! -f "$1/kugelix.exe" ] || [ ! -f "$1/windows/floor_text_window.exe" ] ||
     [ ! -x "$2/bench/x11_probe" ]; then
@@ -31,15 +33,8 @@ trap cleanup EXIT
 trap 'exit 1' INT TERM
 exec </dev/null
 
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$work/display" 2>/dev/null &
-server=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-display=$(cat "$work/display")
-export DISPLAY=:$display
+start_x_server "$work"
+server=$x_server
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wine64=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
