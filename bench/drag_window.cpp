@@ -9,7 +9,7 @@
 #include "app/Unit1.h"
 #include "board/Unit2.h"
 #include "stopped_board.h"
-#include "toolkit/form.h"
+#include "toolkit/application.h"
 
 #include <cstring>
 #include <memory>

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -75,6 +76,9 @@ int main(int argc, char **argv)
     window.resize(289, 317);
     Dots dots(&window);
     window.show();
+    // Ticks counted before the window is exposed would paint nothing.
+    if (!QTest::qWaitForWindowExposed(&window))
+        return 1;
     if (argc == 3 && countdown_rounds::KnownKind(argv[1])) {
         countdown_rounds::Run(argv[1], std::atoi(argv[2]), [&dots](int step) { dots.Show(step); });
         return 0;

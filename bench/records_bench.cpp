@@ -5,8 +5,8 @@
 
 #include "app/Unit1.h"
 #include "app/records_format.h"
+#include "toolkit/application.h"
 #include "toolkit/error.h"
-#include "toolkit/form.h"
 #include "toolkit/text.h"
 
 #include <QApplication>

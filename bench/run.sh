@@ -8,6 +8,8 @@
 # the same costs (floor_*), interleaved in one run; the figures that vary with the
 # machine's load are medians of several rounds.
 set -euo pipefail
+# shellcheck source=bench/x_server.sh
+. "$(dirname "$0")/x_server.sh"
 
 if [ $# -ne 1 ] || [ ! -x "$1/kugelix" ]; then
     echo "usage: $0 BUILD_DIR (holding kugelix and bench/)" >&2
@@ -23,10 +25,13 @@ readonly STARTUP_RUNS=${BENCH_STARTUP_RUNS:-11}
 readonly DRAG_FEW=100
 readonly DRAG_MANY=1100
 readonly TICK_ROUNDS=3
+readonly TICK_RUNS=${BENCH_TICK_RUNS:-5}
 readonly POINTER_EVENTS=200
 readonly POINTER_ROUNDS=${BENCH_POINTER_ROUNDS:-3}
 readonly EXPOSES=100
 readonly RECORDS_FILE=4ts8h3.cdt
+# The longest entry the load keeps: a twentieth of the largest file, less the line end.
+readonly LONGEST_ENTRY=13105
 
 work=$(mktemp -d)
 pids=()
@@ -69,17 +74,13 @@ echo "drag move: $(( (many - few) / (DRAG_MANY - DRAG_FEW) )) instructions per e
 
 # The real program, on an X server of its own, in a folder with a records file
 # so that no error box opens.
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$work/display" 2>"$work/xvfb.log" &
-server=$!
+start_x_server "$work"
+server=$x_server
 pids+=("$server")
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-display=$(cat "$work/display")
-export DISPLAY=:$display
 unset QT_QPA_PLATFORM
+# Every program repaints through the socket, as the program's application object
+# makes it do, so that a floor does the same work; the drags are measured both ways.
+export QT_XCB_NO_MITSHM=1
 
 cd "$work"
 for score in 160 80 40 20 10 5 0 0 0 0; do
@@ -91,15 +92,20 @@ median() {
     sort -g | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)] }'
 }
 
+# Prints the least and the greatest of the numbers on standard input.
+range() {
+    sort -g | awk 'NR == 1 { low = $1 } { high = $1 } END { if (NR) print low " to " high }'
+}
+
 # Prints a / b with two decimals.
 ratio() {
     awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'
 }
 
 # The text floor shows what of the difference any window showing text pays.
-quietly "$probe" startup "$STARTUP_RUNS" Kugelix "$program" \
-    "Floor: empty window" "$build/bench/floor_empty" \
-    "Floor: text window" "$build/bench/floor_text" | tee "$work/startup"
+quietly "$probe" startup "$STARTUP_RUNS" Kugelix Kugelix "$program" \
+    "Floor: empty window" "Floor: empty window" "$build/bench/floor_empty" \
+    "Floor: text window" "Floor: text window" "$build/bench/floor_text" | tee "$work/startup"
 startup_of() { sed -n "s/^startup, $1: \([0-9.]*\) ms.*/\1/p" "$work/startup"; }
 memory_of() { sed -n "s/^startup memory, $1: \([0-9.]*\) MB.*/\1/p" "$work/startup"; }
 # Prints the signed difference of the program's figure and a floor's.
@@ -108,6 +114,31 @@ over() {
 }
 for floor in "Floor: empty window" "Floor: text window"; do
     echo "startup vs $floor: $(over startup_of "$floor") ms, memory $(over memory_of "$floor") MB"
+done
+
+# The largest table the load accepts, twenty entries of the longest length, of
+# letters and digits and of NUL bytes, beside the default table; each program is
+# started in a folder of its own by the same one-line script.
+table_folder() {
+    mkdir -p "$work/$1"
+    # shellcheck disable=SC2016 # the script's own variable
+    printf '#!/bin/sh\ncd "${0%%/*}" && exec "%s"\n' "$program" >"$work/$1/run"
+    chmod +x "$work/$1/run"
+    cp "$work/$1.table" "$work/$1/$RECORDS_FILE"
+}
+# Prints one longest entry of character $1 (given in octal), with its line end.
+longest_entry() { head -c "$LONGEST_ENTRY" /dev/zero | tr '\0' "\\$1"; printf '\r\n'; }
+cp "$RECORDS_FILE" "$work/default-table.table"
+for _ in $(seq 10); do longest_entry 127; longest_entry 071; done >"$work/largest-table.table"
+for _ in $(seq 20); do longest_entry 000; done >"$work/nul-table.table"
+for table in default-table largest-table nul-table; do table_folder "$table"; done
+quietly "$probe" startup "$STARTUP_RUNS" "default table" Kugelix "$work/default-table/run" \
+    "largest table" Kugelix "$work/largest-table/run" \
+    "table of NUL bytes" Kugelix "$work/nul-table/run" | grep -v memory | tee "$work/tables"
+startup_in() { sed -n "s/^startup, $2: \([0-9.]*\) ms.*/\1/p" "$1"; }
+for table in "largest table" "table of NUL bytes"; do
+    echo "startup, $table vs default table: $(awk -v a="$(startup_in "$work/tables" "$table")" \
+        -v b="$(startup_in "$work/tables" "default table")" 'BEGIN { printf "%+.1f", a - b }') ms"
 done
 
 # The instructions of one countdown tick, its repaint and transfer to the X server
@@ -119,10 +150,19 @@ tick_instructions() {
     collected=$(echo "$out" | sed -n 's/.*Collected : \([0-9]*\).*/\1/p' | tail -n 1)
     echo $(( collected / ticks ))
 }
+for _ in $(seq "$TICK_RUNS"); do
+    for kind in steady reset; do
+        ours=$(tick_instructions "$build/bench/countdown_bench" "$kind" "$TICK_ROUNDS")
+        floor=$(tick_instructions "$build/bench/floor_countdown" "$kind" "$TICK_ROUNDS")
+        echo "$kind $ours $floor $(ratio "$ours" "$floor")"
+    done
+done >"$work/ticks"
+# Prints column n of the runs of one kind of tick.
+tick_column() { awk -v kind="$1" -v n="$2" '$1 == kind { print $n }' "$work/ticks"; }
 for kind in steady reset; do
-    ours=$(tick_instructions "$build/bench/countdown_bench" "$kind" "$TICK_ROUNDS")
-    floor=$(tick_instructions "$build/bench/floor_countdown" "$kind" "$TICK_ROUNDS")
-    echo "countdown tick, $kind: $ours instructions, floor $floor, ratio $(ratio "$ours" "$floor")"
+    echo "countdown tick, $kind: $(tick_column "$kind" 2 | median) instructions," \
+        "floor $(tick_column "$kind" 3 | median), ratio $(tick_column "$kind" 4 | median)" \
+        "(range $(tick_column "$kind" 4 | range), median of $TICK_RUNS runs)"
 done
 
 # Waits until process pid shows count visible windows titled name and prints their ids.
@@ -166,15 +206,16 @@ drag() {
     wait "$pid" 2>/dev/null || true
 }
 for _ in $(seq "$POINTER_ROUNDS"); do
-    # Qt takes any value of the variable for no shared memory.
-    drag "drag, Kugelix, with shared memory" Kugelix "$build/bench/drag_window" shared-memory
-    drag "drag, floor, with shared memory" "Floor: held button" "$build/bench/floor_drag"
-    drag "drag, painted floor, with shared memory" "Floor: painted drag" "$build/bench/floor_drag_paint"
-    drag "drag, Kugelix, without shared memory" Kugelix env QT_XCB_NO_MITSHM=1 "$build/bench/drag_window"
-    drag "drag, floor, without shared memory" "Floor: held button" \
-        env QT_XCB_NO_MITSHM=1 "$build/bench/floor_drag"
+    drag "drag, Kugelix, with shared memory" Kugelix \
+        env -u QT_XCB_NO_MITSHM "$build/bench/drag_window" shared-memory
+    drag "drag, floor, with shared memory" "Floor: held button" \
+        env -u QT_XCB_NO_MITSHM "$build/bench/floor_drag"
+    drag "drag, painted floor, with shared memory" "Floor: painted drag" \
+        env -u QT_XCB_NO_MITSHM "$build/bench/floor_drag_paint"
+    drag "drag, Kugelix, without shared memory" Kugelix "$build/bench/drag_window"
+    drag "drag, floor, without shared memory" "Floor: held button" "$build/bench/floor_drag"
     drag "drag, painted floor, without shared memory" "Floor: painted drag" \
-        env QT_XCB_NO_MITSHM=1 "$build/bench/floor_drag_paint"
+        "$build/bench/floor_drag_paint"
 done >"$work/drag"
 # Prints the median of one figure of the drags labelled label: "cpu", "wakeups" or "server".
 drag_median() {
@@ -238,6 +279,26 @@ empty=$started
 empty_window=$(visible_windows "$empty" '^Floor: empty window$' 1)
 xdotool windowmove "$empty_window" 0 500
 
+# A game played with a limit of 16 descriptors: started, and a ball carried about.
+# shellcheck disable=SC2016 # the inner shell's argument
+start_shown Kugelix 1 bash -c 'ulimit -n 16 && exec "$0"' "$program"
+limited=$started
+limited_main=$(visible_windows "$limited" '^Kugelix$' 1)
+xdotool windowmove "$limited_main" 600 300 mousemove --window "$limited_main" 40 16 click 1
+limited_board=$(visible_windows "$limited" '^Kugelix$' 2 | grep -vx "$limited_main")
+for column in 1 2 3 4 5 6 7; do
+    xdotool mousemove --window "$limited_board" $((17 + 34 * column)) 17 mousedown 1 \
+        mousemove --window "$limited_board" $((17 + 34 * column)) 221 mouseup 1 sleep 0.2
+done
+sleep 1
+if kill -0 "$limited" 2>/dev/null; then
+    echo "a game with 16 descriptors: plays, $(find "/proc/$limited/fd" -mindepth 1 | wc -l) descriptors and" \
+        "$(find "/proc/$limited/task" -mindepth 1 -maxdepth 1 | wc -l) threads open"
+    kill "$limited"
+else
+    echo "a game with 16 descriptors: the program ended"
+fi
+
 sleep 1
 echo "memory, a game shown: $(awk '/^VmHWM:/ { printf "%.1f", $2 / 1024 }' "/proc/$game/status") MB VmHWM; floor: empty window $(awk '/^VmHWM:/ { printf "%.1f", $2 / 1024 }' "/proc/$empty/status") MB, countdown $(awk '/^VmHWM:/ { printf "%.1f", $2 / 1024 }' "/proc/$countdown/status") MB"
 
@@ -280,9 +341,16 @@ for _ in $(seq "$IDLE_ROUNDS"); do
     sleep 1
     watch_idle "floor: countdown, pointer on it" "$countdown" "$countdown_window"
 done >"$work/idle"
-idle_median() {
+# Prints a figure of one label, one line a round.
+idle_figures() {
     awk -v prefix="idle $1, $2: " 'index($0, prefix) == 1 { print substr($0, length(prefix) + 1) + 0 }' \
-        "$work/idle" | median
+        "$work/idle"
+}
+idle_median() { idle_figures "$1" "$2" | median; }
+# Prints the processor ratio of two labels in each round, the rounds being paired.
+idle_ratios() {
+    paste <(idle_figures cpu "$1") <(idle_figures cpu "$2") |
+        awk '{ if ($2 > 0) printf "%.2f\n", $1 / $2; else print "-" }'
 }
 for what in "main window alone|floor: empty window" \
     "a game left alone, pointer off|floor: countdown, pointer off" \
@@ -295,7 +363,8 @@ for what in "main window alone|floor: empty window" \
     floor_wakeups=$(idle_median wakeups "$floor_label")
     repaints=$(idle_median repaints "$ours_label")
     echo "idle, $ours_label: $cpu % of one core, $wakeups wake-ups/s, $repaints repaints/s;" \
-        "$floor_label: $floor_cpu %, $floor_wakeups wake-ups/s; cpu ratio $(ratio "$cpu" "$floor_cpu")," \
+        "$floor_label: $floor_cpu %, $floor_wakeups wake-ups/s; cpu ratio $(ratio "$cpu" "$floor_cpu")" \
+        "(each round: $(idle_ratios "$ours_label" "$floor_label" | tr '\n' ' ' | sed 's/ $//'))," \
         "wake-ups $(awk -v a="$wakeups" -v b="$floor_wakeups" 'BEGIN { printf "%+.2f", a - b }')/s" \
         "(median of $IDLE_ROUNDS x $IDLE_SECONDS s)"
 done

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Measures the program from outside, on the X display of $DISPLAY.
 //
-//   x11_probe startup RUNS TITLE PROGRAM [TITLE PROGRAM]...
-//     starts each PROGRAM in turn, RUNS times over, and prints for each the median
-//     time from the start of the process to the mapping of its window titled TITLE,
-//     and the median peak resident memory at that moment.
+//   x11_probe startup RUNS LABEL TITLE PROGRAM [LABEL TITLE PROGRAM]...
+//     starts each PROGRAM in turn, RUNS times over, and prints for each, named
+//     with LABEL, the median time from the start of the process to the mapping of
+//     its window titled TITLE, and the median peak resident memory at that moment.
 //   x11_probe idle LABEL PID SECONDS WINDOW...
 //     watches process PID for SECONDS and prints its processor time, its wakeups
 //     and the repaints the X server sees on the windows, each figure named with
@@ -36,6 +36,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -175,12 +176,16 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-// Starts the programs in turn, so that they share the machine's load.
-int Startup(int runs, int programs, char **titlesAndPrograms)
+// Starts the programs in turn, so that they share the machine's load; each is
+// given by three arguments, its label, its window's title and its path.
+int Startup(int runs, int programs, char **labelsTitlesAndPrograms)
 {
+    const auto label = [&](int i) { return labelsTitlesAndPrograms[3 * i]; };
+    const auto title = [&](int i) { return labelsTitlesAndPrograms[3 * i + 1]; };
+    const auto program = [&](int i) { return labelsTitlesAndPrograms[3 * i + 2]; };
     for (int i = 0; i < programs; ++i) {
-        if (access(titlesAndPrograms[2 * i + 1], X_OK) != 0)
-            Fail(std::string("cannot run ") + titlesAndPrograms[2 * i + 1]);
+        if (access(program(i), X_OK) != 0)
+            Fail(std::string("cannot run ") + program(i));
     }
     Display display;
     display.WatchTopLevelWindows();
@@ -188,16 +193,16 @@ int Startup(int runs, int programs, char **titlesAndPrograms)
     std::vector<std::vector<double>> peaks(programs);
     for (int run = 0; run < runs; ++run) {
         for (int i = 0; i < programs; ++i) {
-            const Start start =
-                    StartOnce(display, titlesAndPrograms[2 * i], titlesAndPrograms[2 * i + 1]);
+            const Start start = StartOnce(display, title(i), program(i));
             times[i].push_back(start.milliseconds);
             peaks[i].push_back(start.peakMegabytes);
         }
     }
     for (int i = 0; i < programs; ++i) {
-        std::printf("startup, %s: %.1f ms (median of %d)\n", titlesAndPrograms[2 * i],
-                    Median(times[i]), runs);
-        std::printf("startup memory, %s: %.1f MB VmHWM (median of %d)\n", titlesAndPrograms[2 * i],
+        std::printf("startup, %s: %.1f ms (median of %d, range %.1f to %.1f)\n", label(i),
+                    Median(times[i]), runs, *std::min_element(times[i].begin(), times[i].end()),
+                    *std::max_element(times[i].begin(), times[i].end()));
+        std::printf("startup memory, %s: %.1f MB VmHWM (median of %d)\n", label(i),
                     Median(peaks[i]), runs);
     }
     return 0;
@@ -211,22 +216,35 @@ struct ProcessCounts
     long long voluntarySwitches = 0; // the times a thread went to sleep
 };
 
-long long UserAndSystemTicks(pid_t pid)
+// The fields of /proc/.../stat after the name, which may hold any character.
+std::istringstream StatFields(const std::string &statPath)
 {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::ifstream stat(statPath);
     std::string line;
     std::getline(stat, line);
     const auto afterName = line.rfind(')');
-    if (afterName == std::string::npos)
+    return std::istringstream(afterName == std::string::npos ? std::string()
+                                                             : line.substr(afterName + 1));
+}
+
+// The numeric field number (counted from 1, as proc(5) does) of a stat file.
+long long StatField(const std::string &statPath, int number)
+{
+    std::istringstream fields = StatFields(statPath);
+    std::string value;
+    for (int field = 3; field <= number; ++field)
+        fields >> value;
+    return value.empty() ? -1 : std::stoll(value);
+}
+
+// utime + stime of the whole process, threads that have ended included.
+long long UserAndSystemTicks(pid_t pid)
+{
+    const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+    const long long utime = StatField(path, 14);
+    const long long stime = StatField(path, 15);
+    if (utime < 0 || stime < 0)
         Fail("cannot read the process's times");
-    // After the name come the fields from the third on; utime and stime are the 14th and 15th.
-    std::istringstream fields(line.substr(afterName + 1));
-    std::string skipped;
-    for (int field = 3; field < 14; ++field)
-        fields >> skipped;
-    long long utime = 0;
-    long long stime = 0;
-    fields >> utime >> stime;
     return utime + stime;
 }
 
@@ -241,25 +259,85 @@ long long VoluntarySwitches(const std::string &statusPath)
     return 0;
 }
 
-ProcessCounts ReadProcessCounts(pid_t pid)
+// The kernel keeps a thread's processor time and sleeps only while the thread
+// lives, so the process's counts over a window are followed thread by thread: a
+// thread already running at the start counts from its counts then, one started
+// later from zero, and one that ends counts up to its last sample. A thread is
+// known by its id and its start time, as ids are used again.
+class ThreadFollower
 {
-    ProcessCounts counts;
-    counts.clockTicks = UserAndSystemTicks(pid);
-    const std::string tasks = "/proc/" + std::to_string(pid) + "/task/";
-    std::unique_ptr<DIR, int (*)(DIR *)> folder(opendir(tasks.c_str()), closedir);
-    if (!folder)
-        Fail("no process " + std::to_string(pid));
-    while (const dirent *entry = readdir(folder.get())) {
-        if (entry->d_name[0] == '.')
-            continue;
-        const std::string task = tasks + entry->d_name;
-        long long runNanoseconds = 0;
-        std::ifstream(task + "/schedstat") >> runNanoseconds;
-        counts.runNanoseconds += runNanoseconds;
-        counts.voluntarySwitches += VoluntarySwitches(task + "/status");
+public:
+    explicit ThreadFollower(pid_t pid)
+        : pid_(pid)
+    {
+        Sample(true);
     }
-    return counts;
-}
+
+    void Sample() { Sample(false); }
+
+    // The counts since the start, the process's clock ticks taken at this moment.
+    ProcessCounts Counts() const
+    {
+        ProcessCounts counts;
+        counts.clockTicks = UserAndSystemTicks(pid_) - startTicks_;
+        for (const Thread &thread : threads_) {
+            counts.runNanoseconds += thread.last.runNanoseconds - thread.first.runNanoseconds;
+            counts.voluntarySwitches +=
+                    thread.last.voluntarySwitches - thread.first.voluntarySwitches;
+        }
+        return counts;
+    }
+
+private:
+    struct Thread
+    {
+        std::string id;
+        long long startTime = 0;
+        ProcessCounts first;
+        ProcessCounts last;
+    };
+
+    void Sample(bool atStart)
+    {
+        if (atStart)
+            startTicks_ = UserAndSystemTicks(pid_);
+        const std::string tasks = "/proc/" + std::to_string(pid_) + "/task/";
+        std::unique_ptr<DIR, int (*)(DIR *)> folder(opendir(tasks.c_str()), closedir);
+        if (!folder)
+            Fail("no process " + std::to_string(pid_));
+        while (const dirent *entry = readdir(folder.get())) {
+            if (entry->d_name[0] != '.')
+                SampleThread(tasks + entry->d_name, entry->d_name, atStart);
+        }
+    }
+
+    void SampleThread(const std::string &task, const std::string &id, bool atStart)
+    {
+        // A thread that ends while it is read keeps its last sample.
+        const long long startTime = StatField(task + "/stat", 22);
+        ProcessCounts now;
+        std::ifstream schedstat(task + "/schedstat");
+        if (startTime < 0 || !(schedstat >> now.runNanoseconds))
+            return;
+        now.voluntarySwitches = VoluntarySwitches(task + "/status");
+        const auto known = std::find_if(threads_.begin(), threads_.end(), [&](const Thread &t) {
+            return t.id == id && t.startTime == startTime;
+        });
+        if (known != threads_.end()) {
+            known->last = now;
+            return;
+        }
+        threads_.push_back({id, startTime, atStart ? now : ProcessCounts {}, now});
+    }
+
+    pid_t pid_;
+    long long startTicks_ = 0;
+    std::vector<Thread> threads_;
+};
+
+// How often the threads are sampled: a thread that lives shorter than this may be
+// missed, and one that ends loses what it did after its last sample.
+constexpr auto kThreadSampling = std::chrono::milliseconds(20);
 
 // The DAMAGE extension, spoken directly: its requests and event as the protocol lays them out.
 xcb_extension_t damageExtension = {"DAMAGE", 0};
@@ -388,23 +466,28 @@ int Idle(const char *label, pid_t pid, double seconds, const std::vector<xcb_win
 {
     Display display;
     DamageCounter damage(display, windows);
-    const ProcessCounts before = ReadProcessCounts(pid);
+    ThreadFollower threads(pid);
     const auto start = Clock::now();
     const auto end = start
             + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    for (auto sample = start + kThreadSampling; sample < end; sample += kThreadSampling) {
+        while (Event event = display.NextEvent(sample))
+            damage.Count(*event);
+        threads.Sample();
+    }
     while (Event event = display.NextEvent(end))
         damage.Count(*event);
-    const ProcessCounts after = ReadProcessCounts(pid);
+    threads.Sample();
+    const ProcessCounts counts = threads.Counts();
     const double elapsed = MillisecondsSince(start) / 1000;
 
-    const double ticks =
-            double(after.clockTicks - before.clockTicks) / double(sysconf(_SC_CLK_TCK));
+    const double ticks = double(counts.clockTicks) / double(sysconf(_SC_CLK_TCK));
     std::printf(
             "idle cpu, %s: %.3f %% of one core (scheduler clock; %.3f %% utime+stime, %.0f s)\n",
-            label, 100 * double(after.runNanoseconds - before.runNanoseconds) / 1e9 / elapsed,
-            100 * ticks / elapsed, elapsed);
+            label, 100 * double(counts.runNanoseconds) / 1e9 / elapsed, 100 * ticks / elapsed,
+            elapsed);
     std::printf("idle wakeups, %s: %.1f per second\n", label,
-                double(after.voluntarySwitches - before.voluntarySwitches) / elapsed);
+                double(counts.voluntarySwitches) / elapsed);
     std::printf("idle repaints, %s: %.1f per second (%.0f pixels per second)\n", label,
                 double(damage.repaints) / elapsed, double(damage.pixels) / elapsed);
     return 0;
@@ -414,8 +497,8 @@ int Idle(const char *label, pid_t pid, double seconds, const std::vector<xcb_win
 // command that sends them.
 int During(const char *label, pid_t pid, pid_t server, int events, char **command)
 {
-    const ProcessCounts before = ReadProcessCounts(pid);
-    const ProcessCounts serverBefore = ReadProcessCounts(server);
+    ThreadFollower threads(pid);
+    ThreadFollower serverThreads(server);
     const pid_t child = fork();
     if (child < 0)
         Fail("cannot start a process");
@@ -424,17 +507,22 @@ int During(const char *label, pid_t pid, pid_t server, int events, char **comman
         _exit(127);
     }
     int status = 0;
-    waitpid(child, &status, 0);
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        std::this_thread::sleep_for(kThreadSampling);
+        threads.Sample();
+        serverThreads.Sample();
+    }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         Fail(std::string(command[0]) + " failed");
     // The last events may still be on their way.
-    usleep(200000);
-    const ProcessCounts after = ReadProcessCounts(pid);
-    const ProcessCounts serverAfter = ReadProcessCounts(server);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    threads.Sample();
+    serverThreads.Sample();
+    const ProcessCounts counts = threads.Counts();
     std::printf("%s: %.0f us of processor per event, %.2f wakeups per event, X server %.0f us\n",
-                label, double(after.runNanoseconds - before.runNanoseconds) / 1e3 / events,
-                double(after.voluntarySwitches - before.voluntarySwitches) / events,
-                double(serverAfter.runNanoseconds - serverBefore.runNanoseconds) / 1e3 / events);
+                label, double(counts.runNanoseconds) / 1e3 / events,
+                double(counts.voluntarySwitches) / events,
+                double(serverThreads.Counts().runNanoseconds) / 1e3 / events);
     return 0;
 }
 
@@ -463,7 +551,7 @@ int Expose(xcb_window_t window, int count)
 int Usage()
 {
     std::fprintf(stderr,
-                 "usage: x11_probe startup RUNS TITLE PROGRAM [TITLE PROGRAM]...\n"
+                 "usage: x11_probe startup RUNS LABEL TITLE PROGRAM [LABEL TITLE PROGRAM]...\n"
                  "       x11_probe idle LABEL PID SECONDS WINDOW...\n"
                  "       x11_probe expose WINDOW COUNT\n"
                  "       x11_probe during LABEL PID SERVER EVENTS COMMAND...\n");
@@ -475,8 +563,8 @@ int Usage()
 int main(int argc, char **argv)
 {
     const std::string command = argc > 1 ? argv[1] : "";
-    if (command == "startup" && argc >= 5 && argc % 2 == 1 && std::atoi(argv[2]) > 0)
-        return Startup(std::atoi(argv[2]), (argc - 3) / 2, argv + 3);
+    if (command == "startup" && argc >= 6 && (argc - 3) % 3 == 0 && std::atoi(argv[2]) > 0)
+        return Startup(std::atoi(argv[2]), (argc - 3) / 3, argv + 3);
     if (command == "idle" && argc >= 6 && std::atof(argv[4]) > 0) {
         std::vector<xcb_window_t> windows;
         for (int i = 5; i < argc; ++i)

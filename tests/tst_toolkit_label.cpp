@@ -108,6 +108,8 @@ private slots:
     void labelDrawsLiteralCharacters_data();
     void labelDrawsLiteralCharacters();
     void labelSizedToTextFollowsIt();
+    void longTextShowsAsDrawnWhole_data();
+    void longTextShowsAsDrawnWhole();
     void labelOfFixedWidthCutsTheText();
     void labelUnchangedCaptionDrawsNothing_data();
     void labelUnchangedCaptionDrawsNothing();
@@ -186,6 +188,36 @@ void LabelTest::labelSizedToTextFollowsIt()
     QVERIFY(label.width() > plain);
     QCOMPARE(label.width(), PlainWidth(label, QStringLiteral("Score")));
     QCOMPARE(label.height(), 20);
+}
+
+void LabelTest::longTextShowsAsDrawnWhole_data()
+{
+    QTest::addColumn<Sizing>("sizing");
+    QTest::addColumn<QByteArray>("unit");
+    QTest::newRow("fixed width") << Sizing::Fixed << QByteArray("Wi9 ");
+    QTest::newRow("sized to text") << Sizing::ToText << QByteArray("Wi9 ");
+    QTest::newRow("doubled prefixes") << Sizing::ToText << QByteArray("&&W");
+    QTest::newRow("NUL bytes") << Sizing::ToText << QByteArray(1, '\0');
+}
+
+// A text far longer than its parent shows draws the same pixels as the whole text
+// would, and a label sized to it reaches at least to the parent's right edge.
+void LabelTest::longTextShowsAsDrawnWhole()
+{
+    QFETCH(Sizing, sizing);
+    QFETCH(QByteArray, unit);
+    QByteArray caption;
+    while (caption.size() < 13105)
+        caption += unit;
+    LabelStage stage;
+    toolkit::Label &label = stage.Add(QRect(5, 5, 120, 20), sizing, "W");
+    label.SetCaption(caption);
+    const QRect shown = label.geometry() & stage.host.rect();
+    if (sizing == Sizing::ToText)
+        QVERIFY(label.geometry().right() >= stage.host.rect().right()
+                || label.width() == PlainWidth(label, label.ShownText()));
+    const QImage expected = PlainRendering(label, label.ShownText(), shown.size());
+    QCOMPARE(stage.host.grab(shown).toImage().convertToFormat(QImage::Format_RGB32), expected);
 }
 
 void LabelTest::labelOfFixedWidthCutsTheText()

@@ -2,6 +2,7 @@
 #include "toolkit/shape.h"
 #include "toolkit_fixture.h"
 
+#include <QPainter>
 #include <QTest>
 
 // Shapes drawn by their layer: what they draw, over what, and what a change of
@@ -45,6 +46,7 @@ private slots:
     void visibleShapesDrawOutlinedCircles();
     void aHiddenShapeShowsTheBackdropAndTheWindow();
     void aMaskLimitsDrawing();
+    void shapesMatchCirclesDrawnInPlace();
     void aChangeRepaintsTheShapeAlone();
 };
 
@@ -91,6 +93,29 @@ void ShapeTest::aMaskLimitsDrawing()
     QCOMPARE(scene.Shot().pixel(14, 8), kWindow); // the first's bottom row, masked off
     scene.first->ClearMask();
     QCOMPARE(scene.Shot().pixel(14, 8), qRgb(0, 0, 0));
+}
+
+// Each shape, first drawn or repainted, looks as a circle drawn in place through
+// its mask, the later above the earlier.
+void ShapeTest::shapesMatchCirclesDrawnInPlace()
+{
+    Scene scene;
+    scene.first->SetMask(QRegion(0, 0, 9, 8));
+    QImage expected(30, 30, QImage::Format_RGB32);
+    expected.fill(kWindow);
+    {
+        QPainter painter(&expected);
+        painter.setPen(QPen(Qt::black, 1));
+        painter.setBrush(QColor(kFill));
+        painter.setClipRect(QRect(10, 0, 9, 8));
+        painter.drawEllipse(QRect(10, 0, 8, 8));
+        painter.setClipping(false);
+        painter.drawEllipse(QRect(10, 8, 8, 8));
+    }
+    QCOMPARE(scene.Shot(), expected);
+    scene.second->SetVisible(false);
+    scene.second->SetVisible(true);
+    QCOMPARE(scene.Shot(), expected);
 }
 
 void ShapeTest::aChangeRepaintsTheShapeAlone()

@@ -10,6 +10,7 @@
 
 #include <QtTest>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -196,6 +197,7 @@ private slots:
 
     void firstStartReportsMissingFileThenDrawsBoard();
     void dragLandsBallOnEmptyCell();
+    void firstGameStartsNoThread();
     void releaseOffBoardPutsBallBack();
     void firstRunSavesDefaultTable();
     void typedNamesEnterTableAndSurviveRestart();
@@ -415,6 +417,27 @@ void X11EndToEndTest::dragLandsBallOnEmptyCell()
     const bool restarted =
             PollUntil([&] { return DotShown(display_.ClientImage(*board), kWatchedDot); }, 3000);
     QVERIFY2(restarted, "the countdown did not restart after the move");
+}
+
+// The board's first drawing and its countdown need no thread of their own; a
+// pool of them would also hold a descriptor each.
+void X11EndToEndTest::firstGameStartsNoThread()
+{
+    QVERIFY(WriteRecords(kDefaultEntries));
+    const auto main = StartExpectingMainWindow();
+    QVERIFY2(main, "no main window");
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(program_->processId());
+    const auto threads = [&] { return QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot); };
+    const QStringList before = threads();
+    QVERIFY(!before.isEmpty());
+    const auto board = OpenBoard(*main);
+    QVERIFY2(board, "no board window");
+    QImage shot;
+    const bool ticked = display_.WaitForClientImage(*board, shot, [&](const QImage &image) {
+        return BallCells(image).size() == 1 && !DotShown(image, 1);
+    });
+    QVERIFY2(ticked, "the board is not drawn or its countdown does not run");
+    QCOMPARE(threads(), before);
 }
 
 // Over the dots, over the labels and outside the window. Gripped at its left

@@ -5,12 +5,17 @@
 #include "toolkit/text.h"
 
 #include <QGuiApplication>
+#include <QPaintEvent>
 #include <QPainter>
+
+#include <limits>
 
 namespace toolkit {
 namespace {
 
 constexpr int kTextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextShowMnemonic;
+// The characters a long text is first measured by; each later try takes four times more.
+constexpr qsizetype kFirstPart = 64;
 
 } // namespace
 
@@ -64,6 +69,8 @@ void Label::SetBold(bool bold)
 
 QString Label::ShownText() const
 {
+    if (!text_.contains(QLatin1Char('&')))
+        return text_;
     QString shown;
     for (qsizetype i = 0; i < text_.size(); ++i) {
         if (text_[i] == QLatin1Char('&') && ++i == text_.size())
@@ -79,17 +86,41 @@ void Label::SetCaptionLabel(Label *caption)
     caption->captionFor_ = this;
 }
 
-void Label::paintEvent(QPaintEvent *)
+// Lays out only the part of the text that reaches into the repainted area: a long
+// text costs no more than what is shown of it.
+void Label::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(rect(), kTextFlags, text_);
+    painter.drawText(rect(), kTextFlags, PartReaching(event->rect().right()).text);
 }
 
+// Nothing of a label is drawn past its parent's right edge, so a text reaching
+// beyond it is measured only that far.
 void Label::FitWidth()
 {
-    if (sizing_ == Sizing::ToText)
-        resize(fontMetrics().size(kTextFlags, text_).width(), height());
+    if (sizing_ != Sizing::ToText)
+        return;
+    const int edge =
+            parentWidget() ? parentWidget()->width() - x() : std::numeric_limits<int>::max();
+    resize(PartReaching(edge).width, height());
+}
+
+// The shortest start of the text, tried in growing lengths, that reaches past x
+// by a line's height, which covers glyphs leaning back over their start: the text
+// after it draws nothing up to x. The whole text when it reaches no farther.
+Label::Part Label::PartReaching(int x) const
+{
+    const QFontMetrics metrics = fontMetrics();
+    const int reach = x > std::numeric_limits<int>::max() - metrics.height()
+            ? std::numeric_limits<int>::max()
+            : x + metrics.height();
+    for (qsizetype length = kFirstPart;; length *= 4) {
+        const QString part = text_.left(length);
+        const int width = metrics.size(kTextFlags, part).width();
+        if (length >= text_.size() || width > reach)
+            return {part, width};
+    }
 }
 
 } // namespace toolkit

@@ -11,7 +11,8 @@ namespace toolkit {
 // never read as markup. "&" is a mnemonic prefix: "&&" shows one "&", a single "&"
 // is not drawn and underlines the character after it. The label fills its own
 // rectangle with the window's background. It either keeps a fixed width and cuts
-// the text at its right edge, or sizes its width to the text.
+// the text at its right edge, or sizes its width to the text, measured as far as
+// its parent shows it.
 // Its accessible name is the text it shows.
 class Label : public QWidget
 {
@@ -42,7 +43,13 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    struct Part
+    {
+        QString text;
+        int width = 0;
+    };
     void FitWidth();
+    Part PartReaching(int x) const;
 
     QByteArray caption_;
     QString text_;

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -77,6 +78,20 @@ QImage ReadPng(const QString &path)
 QIcon PngIcon(const QString &path)
 {
     return QIcon(QPixmap::fromImage(ReadPng(path)));
+}
+
+void DrawPixmapByRectangles(QPainter &painter, const QRegion &region, QPoint origin,
+                            const QPixmap &pixmap)
+{
+    if (region.rectCount() <= 1) {
+        painter.drawPixmap(origin, pixmap);
+        return;
+    }
+    for (const QRect &rectangle : region) {
+        painter.setClipRect(rectangle);
+        painter.drawPixmap(origin, pixmap);
+    }
+    painter.setClipping(false);
 }
 
 // One drawing of a picture, at one pixel ratio. A drawing from a file is decoded,
@@ -229,12 +244,13 @@ void PictureControl::SetPicture(const Picture &picture)
     update();
 }
 
-void PictureControl::paintEvent(QPaintEvent *)
+void PictureControl::paintEvent(QPaintEvent *event)
 {
     if (picture_.IsEmpty())
         return;
     QPainter painter(this);
-    painter.drawPixmap(0, 0, picture_.Pixmap(devicePixelRatioF(), transparent_));
+    DrawPixmapByRectangles(painter, event->region(), QPoint(),
+                           picture_.Pixmap(devicePixelRatioF(), transparent_));
 }
 
 void PictureControl::mousePressEvent(QMouseEvent *event)

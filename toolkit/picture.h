@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+class QPainter;
+
 namespace toolkit {
 
 // A PNG file read as such: no other image format is tried, and no image plugin
@@ -17,6 +19,12 @@ namespace toolkit {
 QImage ReadPng(const QString &path);
 // An icon of one PNG picture, made without Qt's icon engines.
 QIcon PngIcon(const QString &path);
+
+// Draws pixmap at origin within region, one rectangle at a time: within one
+// rectangle Qt copies the pixels, while through a clip of several it blends them
+// row by row, handing a repaint of more than 96 rows to a pool of threads.
+void DrawPixmapByRectangles(QPainter &painter, const QRegion &region, QPoint origin,
+                            const QPixmap &pixmap);
 
 // An immutable picture, shared by every control that shows it, so assigning it
 // is a copy in effect. Its transparent colour is the colour of its bottom-left

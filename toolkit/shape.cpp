@@ -4,6 +4,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <cmath>
+
 namespace toolkit {
 
 Shape::Shape(ShapeLayer &layer, const QString &name, const QRect &geometry, const QColor &fill,
@@ -33,12 +35,53 @@ void Shape::SetMask(const QRegion &mask)
 {
     layer_.Repaint(*this);
     drawn_ = mask.isEmpty() ? QRegion(rect_) : mask.translated(rect_.topLeft()).intersected(rect_);
+    drawing_ = QImage();
     layer_.Repaint(*this);
 }
 
 void Shape::ClearMask()
 {
     SetMask(QRegion());
+}
+
+// At a whole pixel ratio the shape is copied from its drawing, made once: a copy
+// costs a fraction of a circle drawn through a clip. At other ratios a copy would
+// land between device pixels, so the circle is drawn in place.
+void Shape::Draw(QPainter &painter, qreal ratio)
+{
+    if (ratio == std::floor(ratio)) {
+        painter.drawImage(drawn_.boundingRect().topLeft(), Drawing(ratio));
+        return;
+    }
+    painter.save();
+    if (drawn_.rectCount() == 1)
+        painter.setClipRect(drawn_.boundingRect());
+    else
+        painter.setClipRegion(drawn_);
+    DrawCircle(painter);
+    painter.restore();
+}
+
+void Shape::DrawCircle(QPainter &painter) const
+{
+    painter.setPen(QPen(outline_, 1));
+    painter.setBrush(fill_);
+    painter.drawEllipse(rect_.adjusted(0, 0, -1, -1));
+}
+
+const QImage &Shape::Drawing(qreal ratio)
+{
+    if (!drawing_.isNull() && drawing_.devicePixelRatio() == ratio)
+        return drawing_;
+    const QRect bounds = drawn_.boundingRect();
+    drawing_ = QImage(bounds.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    drawing_.setDevicePixelRatio(ratio);
+    drawing_.fill(Qt::transparent);
+    QPainter painter(&drawing_);
+    painter.translate(-bounds.topLeft());
+    painter.setClipRegion(drawn_);
+    DrawCircle(painter);
+    return drawing_;
 }
 
 ShapeLayer::ShapeLayer(QWidget *parent, const QString &name, const QRect &geometry)
@@ -69,7 +112,10 @@ void ShapeLayer::SetBackdrop(const Picture &picture, QPoint origin)
 
 void ShapeLayer::Repaint(const Shape &shape)
 {
-    update(shape.drawn_);
+    if (shape.drawn_.rectCount() == 1)
+        update(shape.drawn_.boundingRect());
+    else
+        update(shape.drawn_);
 }
 
 // Draws only the shapes that reach into the repainted area.
@@ -78,22 +124,13 @@ void ShapeLayer::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     painter.fillRect(event->rect(), palette().brush(backgroundRole()));
     if (!backdrop_.IsEmpty())
-        painter.drawPixmap(backdropOrigin_ - pos(), backdrop_.Pixmap(devicePixelRatioF(), false));
-    const Shape *drawn = nullptr;
+        DrawPixmapByRectangles(painter, event->region(), backdropOrigin_ - pos(),
+                               backdrop_.Pixmap(devicePixelRatioF(), false));
+    const qreal ratio = devicePixelRatioF();
     for (const auto &shape : shapes_) {
-        if (!shape->visible_ || !event->rect().intersects(shape->rect_)
-            || !event->region().intersects(shape->drawn_))
-            continue;
-        if (!drawn || shape->outline_ != drawn->outline_ || shape->fill_ != drawn->fill_) {
-            painter.setPen(QPen(shape->outline_, 1));
-            painter.setBrush(shape->fill_);
-        }
-        drawn = shape.get();
-        if (shape->drawn_.rectCount() == 1)
-            painter.setClipRect(shape->drawn_.boundingRect());
-        else
-            painter.setClipRegion(shape->drawn_);
-        painter.drawEllipse(shape->rect_.adjusted(0, 0, -1, -1));
+        if (shape->visible_ && event->rect().intersects(shape->rect_)
+            && event->region().intersects(shape->drawn_))
+            shape->Draw(painter, ratio);
     }
 }
 

@@ -4,11 +4,14 @@
 #include "toolkit/picture.h"
 
 #include <QColor>
+#include <QImage>
 #include <QRegion>
 #include <QWidget>
 
 #include <memory>
 #include <vector>
+
+class QPainter;
 
 namespace toolkit {
 
@@ -36,6 +39,9 @@ private:
     friend class ShapeLayer;
     Shape(ShapeLayer &layer, const QString &name, const QRect &geometry, const QColor &fill,
           const QColor &outline);
+    void Draw(QPainter &painter, qreal ratio);
+    void DrawCircle(QPainter &painter) const;
+    const QImage &Drawing(qreal ratio);
 
     ShapeLayer &layer_;
     QString name_;
@@ -44,6 +50,7 @@ private:
     QColor fill_;
     QColor outline_;
     bool visible_ = true;
+    QImage drawing_; // the drawn part, transparent around the circle
 };
 
 // The control that draws shapes, in the order they were added, each above the

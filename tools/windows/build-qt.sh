@@ -21,8 +21,14 @@ CACHE_DIR=${KUGELIX_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/kugelix}
 
 # Only what the game and its tests use; every third-party library is Qt's own
 # copy, so the result needs nothing but Windows' system DLLs. Debian's +dfsg
-# source drops the Wintab headers, hence no tablet events.
+# source drops the Wintab headers, hence no tablet events. Optimised for size;
+# no image format but PNG (and XPM, which drag and drop needs), nor painting in
+# more than 8 bits a channel; none of the text formats, models, item widgets,
+# dialogs and other widgets the game never shows (Qt's Windows style still
+# names the tree and table views, the dock widget and the input dialog); no
+# style sheets, gestures, time zones or MIME database.
 QT_FLAGS="-DCMAKE_BUILD_TYPE=Release
+-DFEATURE_optimize_size=ON
 -DBUILD_SHARED_LIBS=OFF
 -DQT_BUILD_EXAMPLES=OFF
 -DQT_BUILD_TESTS=OFF
@@ -47,7 +53,56 @@ QT_FLAGS="-DCMAKE_BUILD_TYPE=Release
 -DFEATURE_system_jpeg=OFF
 -DFEATURE_system_doubleconversion=OFF
 -DFEATURE_system_libb2=OFF
--DFEATURE_tabletevent=OFF"
+-DFEATURE_tabletevent=OFF
+-DFEATURE_gif=OFF
+-DFEATURE_ico=OFF
+-DFEATURE_jpeg=OFF
+-DFEATURE_imageformat_bmp=OFF
+-DFEATURE_imageformat_ppm=OFF
+-DFEATURE_imageformat_xbm=OFF
+-DFEATURE_raster_64bit=OFF
+-DFEATURE_raster_fp=OFF
+-DFEATURE_movie=OFF
+-DFEATURE_pdf=OFF
+-DFEATURE_textodfwriter=OFF
+-DFEATURE_textmarkdownreader=OFF
+-DFEATURE_textmarkdownwriter=OFF
+-DFEATURE_systemtrayicon=OFF
+-DFEATURE_filesystemmodel=OFF
+-DFEATURE_undocommand=OFF
+-DFEATURE_cssparser=OFF
+-DFEATURE_style_stylesheet=OFF
+-DFEATURE_mimetype=OFF
+-DFEATURE_gestures=OFF
+-DFEATURE_timezone=OFF
+-DFEATURE_whatsthis=OFF
+-DFEATURE_listwidget=OFF
+-DFEATURE_treewidget=OFF
+-DFEATURE_tablewidget=OFF
+-DFEATURE_columnview=OFF
+-DFEATURE_datawidgetmapper=OFF
+-DFEATURE_undoview=OFF
+-DFEATURE_graphicsview=OFF
+-DFEATURE_graphicseffect=OFF
+-DFEATURE_filedialog=OFF
+-DFEATURE_fontdialog=OFF
+-DFEATURE_colordialog=OFF
+-DFEATURE_wizard=OFF
+-DFEATURE_progressdialog=OFF
+-DFEATURE_errormessage=OFF
+-DFEATURE_calendarwidget=OFF
+-DFEATURE_datetimeedit=OFF
+-DFEATURE_mdiarea=OFF
+-DFEATURE_statusbar=OFF
+-DFEATURE_lcdnumber=OFF
+-DFEATURE_dial=OFF
+-DFEATURE_fontcombobox=OFF
+-DFEATURE_keysequenceedit=OFF
+-DFEATURE_splashscreen=OFF
+-DFEATURE_syntaxhighlighter=OFF
+-DFEATURE_textbrowser=OFF
+-DFEATURE_toolbox=OFF
+-DFEATURE_commandlinkbutton=OFF"
 
 log() { echo "build-qt: $*" >&2; }
 
