@@ -312,7 +312,8 @@ void MovesTest::destroyingTheWindowDuringAHoldPutsTheBallBack()
     game.Rng.SetSourceForTesting([](std::uint32_t) { return 0u; });
     auto form = std::make_unique<TForm2>(game, RecordLabels {});
     form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    // Active before the press: a later activation would cancel the hold it starts.
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
     form->SetCell(0, 0, kEmpty);
     form->SetCell(5, 5, 1);
     QTest::mousePress(form->windowHandle(), Qt::LeftButton, {}, CellCentre(5, 5));
