@@ -77,6 +77,15 @@ struct TwoCells
     QStringList log;
 };
 
+// The two cells over a backdrop, with a floating picture over the first cell.
+struct FloatingOverFirst
+{
+    FloatingOverFirst() { cells.grid.SetBackdrop(TealBackdrop(), QPoint()); }
+    TwoCells cells;
+    toolkit::FloatingPicture floating {cells.grid, QStringLiteral("floating"),
+                                       QRect(10, 10, 30, 30)};
+};
+
 } // namespace
 
 class PictureGridTest : public QObject
@@ -276,9 +285,8 @@ void PictureGridTest::pressesOnNoCellOverABackdropRaiseNothing_data()
 void PictureGridTest::pressesOnNoCellOverABackdropRaiseNothing()
 {
     QFETCH(QPoint, pressedAt);
-    TwoCells cells;
-    cells.grid.SetBackdrop(TealBackdrop(), QPoint());
-    toolkit::FloatingPicture floating(cells.grid, QStringLiteral("floating"), QRect(10, 10, 30, 30));
+    FloatingOverFirst board;
+    TwoCells &cells = board.cells;
     QVERIFY(cells.Show());
     QTest::mousePress(cells.Handle(), Qt::LeftButton, {}, pressedAt);
     QTest::mousePress(cells.Handle(), Qt::RightButton, {}, QPoint(70, 25));
@@ -297,9 +305,9 @@ void PictureGridTest::pressesOnNoCellOverABackdropRaiseNothing()
 // beneath, and not the floating picture's own control.
 void PictureGridTest::movingTheFloatingPictureRepaintsWhereItWasAndIsOnce()
 {
-    TwoCells cells;
-    cells.grid.SetBackdrop(TealBackdrop(), QPoint());
-    toolkit::FloatingPicture floating(cells.grid, QStringLiteral("floating"), QRect(10, 10, 30, 30));
+    FloatingOverFirst board;
+    TwoCells &cells = board.cells;
+    toolkit::FloatingPicture &floating = board.floating;
     floating.SetPicture(toolkit::Picture::FromImages(StripedImage()));
     QVERIFY(cells.Show());
     QCoreApplication::processEvents();
