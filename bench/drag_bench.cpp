@@ -61,10 +61,11 @@ int main(int argc, char **argv)
     QTest::mousePress(window, Qt::LeftButton, {}, CellCentre(3, 3));
 
     PaintedArea painted;
-    form.Image1->installEventFilter(&painted);
+    QWidget *board = form.findChild<QWidget *>(QStringLiteral("PictureGrid"));
+    board->installEventFilter(&painted);
     for (int move = 0; move < moves; ++move)
         QTest::mouseMove(window, MoveTarget(move));
-    form.Image1->removeEventFilter(&painted);
+    board->removeEventFilter(&painted);
     QTest::mouseRelease(window, Qt::LeftButton, {}, MoveTarget(moves - 1));
 
     std::printf("drag repaint: %.0f pixels per move (floating ball 34x34 old+new)\n",

@@ -83,8 +83,8 @@ void TForm2::CreateBoard()
         if (k < int(S.size()))
             S[k - 1]->SetMask(QRegion(0, 0, 9, 8));
     }
-    // One control draws the cells, so that a drag over them repaints and walks one
-    // control beneath the floating ball, not 64.
+    // One control draws the cells over its part of the background picture, and the
+    // floating ball over them: a drag over the board repaints that control alone.
     pictureGrid_ = new toolkit::PictureGrid(
             this, QStringLiteral("PictureGrid"),
             QRect(0, 0, kBoardSide * kCellPitch, kBoardSide * kCellPitch), kBoardSide);
@@ -107,9 +107,9 @@ void TForm2::CreateBoard()
             a[RowMajorImageNumber(x, y)] = image;
         }
     }
-    cur = new toolkit::PictureControl(this, QStringLiteral("cur"),
-                                      QRect(254, 281, kCellSide, kCellSide));
-    cur->SetTransparent(true);
+    pictureGrid_->SetBackdrop(Image1->ShownPicture(), Image1->pos());
+    cur = std::make_unique<toolkit::FloatingPicture>(*pictureGrid_, QStringLiteral("cur"),
+                                                     QRect(254, 281, kCellSide, kCellSide));
 }
 
 void TForm2::CreateLabels()

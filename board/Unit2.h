@@ -8,6 +8,7 @@
 #include "board/placement.h"
 #include "board/record_labels.h"
 #include "toolkit/announcer.h"
+#include "toolkit/floating_picture.h"
 #include "toolkit/focus_frame.h"
 #include "toolkit/form.h"
 #include "toolkit/label.h"
@@ -38,11 +39,12 @@ public:
     ~TForm2() override;
 
     // The design's controls. The dots S are drawn by one shape layer above Image1
-    // and the cells a by one picture grid above that; cur floats above the cells.
+    // and the cells a by one picture grid above that; cur floats above the cells,
+    // drawn by the grid while it lies within it.
     toolkit::PictureControl *Image1 = nullptr;
     std::array<toolkit::Shape *, kCountdownDots> S {};   // S[k - 1] is dot Sk
     std::array<toolkit::PictureCell *, kCellCount> a {}; // by RowMajorImageNumber
-    toolkit::PictureControl *cur = nullptr;
+    std::unique_ptr<toolkit::FloatingPicture> cur;
     toolkit::Label *score = nullptr;
     toolkit::Label *Label1 = nullptr;
     toolkit::Label *dop_ = nullptr;

@@ -66,7 +66,8 @@ void BoardWindowTest::cellsSitOnTheThirtyFivePixelGrid()
             QVERIFY(image->ShownPicture().IsEmpty());
         }
     }
-    QCOMPARE(form_->childAt(35, 35), form_->Image1);
+    // Between the cells, the grid shows and stands for Image1 beneath it: no cell is there.
+    QCOMPARE(form_->childAt(35, 35), &form_->a[0]->Grid());
     QCOMPARE(form_->childAt(1, 1), &form_->a[0]->Grid());
     QCOMPARE(form_->a[0]->Grid().CellUnder(QPoint(1, 1)), form_->a[0]);
     QCOMPARE(form_->a[0]->Grid().CellUnder(QPoint(279, 279)), form_->a[63]);

@@ -259,30 +259,47 @@ void MovesTest::gameEndingDuringAHoldAllowsOneAttempt()
     QCOMPARE(board_->game.CountdownStep, std::uint8_t(17));
 }
 
-// Counts what is repainted of the board background, which lies under everything.
+// Counts what a control repaints, and in how many paints.
 class PaintRecorder : public QObject
 {
 public:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint) {
             painted += static_cast<QPaintEvent *>(event)->region();
+            ++paints;
+        }
         return false;
     }
     QRegion painted;
+    int paints = 0;
 };
 
+// A move over the board repaints the ball's old and new squares alone, in one
+// paint of the one control that draws the cells: nothing beneath it is repainted,
+// and no control of the ball's own.
 void MovesTest::movingTheBallRepaintsOnlyWhereItWas()
 {
     Press(CellCentre(2, 3));
     QCoreApplication::processEvents();
+    auto *grid = form_->findChild<QWidget *>(QStringLiteral("PictureGrid"));
+    auto *ballControl = form_->findChild<QWidget *>(QStringLiteral("cur"));
+    QVERIFY(grid && ballControl);
     PaintRecorder recorder;
-    form_->Image1->installEventFilter(&recorder);
+    PaintRecorder others;
+    grid->installEventFilter(&recorder);
+    form_->Image1->installEventFilter(&others);
+    ballControl->installEventFilter(&others);
     const QRect before = form_->cur->geometry();
     Move(CellCentre(2, 3) + QPoint(20, 10));
     const QRect after = form_->cur->geometry();
     QTRY_VERIFY(!recorder.painted.isEmpty());
-    QVERIFY((recorder.painted - (QRegion(before) + QRegion(after))).isEmpty());
+    QCoreApplication::processEvents();
+    const QRegion squares = (QRegion(before) + QRegion(after)).translated(-grid->pos());
+    QVERIFY((recorder.painted - squares).isEmpty());
+    QVERIFY((squares - recorder.painted).isEmpty());
+    QCOMPARE(recorder.paints, 1);
+    QVERIFY(others.painted.isEmpty());
     Release(CellCentre(2, 3));
 }
 

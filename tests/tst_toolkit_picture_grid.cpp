@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/accessibility.h"
+#include "toolkit/floating_picture.h"
 #include "toolkit/picture_grid.h"
 #include "toolkit_fixture.h"
 
@@ -31,6 +32,14 @@ QImage StripedImage(int side = 30)
     image.setPixel(0, side - 1, qRgb(255, 255, 255));
     image.setPixel(7, 7, qRgb(255, 255, 254));
     return image;
+}
+
+// A picture of one colour, drawn opaquely, for a backdrop.
+toolkit::Picture TealBackdrop()
+{
+    QImage image(80, 40, QImage::Format_RGB32);
+    image.fill(qRgb(0, 128, 128));
+    return toolkit::Picture::FromImages(image);
 }
 
 QWidget *ColouredWindow(QWidget &window)
@@ -68,6 +77,15 @@ struct TwoCells
     QStringList log;
 };
 
+// The two cells over a backdrop, with a floating picture over the first cell.
+struct FloatingOverFirst
+{
+    FloatingOverFirst() { cells.grid.SetBackdrop(TealBackdrop(), QPoint()); }
+    TwoCells cells;
+    toolkit::FloatingPicture floating {cells.grid, QStringLiteral("floating"),
+                                       QRect(10, 10, 30, 30)};
+};
+
 } // namespace
 
 class PictureGridTest : public QObject
@@ -83,6 +101,11 @@ private slots:
     void aChangeOfPictureRepaintsItsCellAlone_data();
     void aChangeOfPictureRepaintsItsCellAlone();
     void pressesBetweenTheCellsGoBeneath();
+    void aBackdropAndAFloatingPictureDrawAsControlsInTheirPlaces_data();
+    void aBackdropAndAFloatingPictureDrawAsControlsInTheirPlaces();
+    void pressesOnNoCellOverABackdropRaiseNothing_data();
+    void pressesOnNoCellOverABackdropRaiseNothing();
+    void movingTheFloatingPictureRepaintsWhereItWasAndIsOnce();
     void pressCapturesMouseUntilRelease();
     void doubleClickRaisesAPressForEachPress();
     void cancelledCaptureReleasesAtOnce_data();
@@ -205,6 +228,105 @@ void PictureGridTest::pressesBetweenTheCellsGoBeneath()
     QCOMPARE(cells.log,
              (QStringList {QStringLiteral("first down 1 10,15"),
                            QStringLiteral("first up 1 10,15")}));
+}
+
+void PictureGridTest::aBackdropAndAFloatingPictureDrawAsControlsInTheirPlaces_data()
+{
+    QTest::addColumn<QPoint>("floatingAt");
+    QTest::newRow("within the grid, over a cell") << QPoint(20, 15);
+    QTest::newRow("across the grid's edge") << QPoint(90, 25);
+}
+
+// With the backdrop's picture also shown beneath it, and reaching beyond it, the
+// grid and its floating picture show what a picture control of the backdrop, one
+// of each cell and one of the floating picture above them show, wherever the
+// floating picture lies: drawn by the grid within it, and beyond it by a control
+// of its own.
+void PictureGridTest::aBackdropAndAFloatingPictureDrawAsControlsInTheirPlaces()
+{
+    QFETCH(QPoint, floatingAt);
+    const QImage image = StripedImage();
+    const auto picture = toolkit::Picture::FromImages(image, image.scaled(image.size() * 2));
+    const toolkit::Picture backdrop = TealBackdrop();
+    const QRect backdropPlace(QPoint(3, 4), backdrop.Size());
+    TwoCells cells;
+    auto *shownBeneath = new toolkit::PictureControl(&cells.window, QString(), backdropPlace);
+    shownBeneath->SetPicture(backdrop);
+    shownBeneath->stackUnder(&cells.grid);
+    cells.grid.SetBackdrop(backdrop, backdropPlace.topLeft());
+    cells.first->SetPicture(picture);
+    toolkit::FloatingPicture floating(cells.grid, QStringLiteral("floating"), QRect(0, 0, 1, 1));
+    floating.SetPicture(picture);
+    floating.move(floatingAt);
+
+    QWidget reference;
+    ColouredWindow(reference);
+    auto *beneath = new toolkit::PictureControl(&reference, QString(), backdropPlace);
+    beneath->SetPicture(backdrop);
+    for (QRect place : {cells.first->Geometry(), QRect(floatingAt, image.size())}) {
+        auto *control = new toolkit::PictureControl(&reference, QString(), place);
+        control->SetTransparent(true);
+        control->SetPicture(picture);
+    }
+    QCOMPARE(floating.geometry(), QRect(floatingAt, image.size()));
+    QCOMPARE(Grabbed(cells.window), Grabbed(reference));
+}
+
+void PictureGridTest::pressesOnNoCellOverABackdropRaiseNothing_data()
+{
+    QTest::addColumn<QPoint>("pressedAt");
+    QTest::newRow("on the floating picture, over a cell") << QPoint(20, 25);
+    QTest::newRow("between the cells") << QPoint(50, 20);
+}
+
+// The floating picture takes the presses on it as a control without handlers does,
+// and the backdrop takes those between the cells: the button's moves and release
+// then raise nothing either, even over a cell, and a press on a cell still does.
+void PictureGridTest::pressesOnNoCellOverABackdropRaiseNothing()
+{
+    QFETCH(QPoint, pressedAt);
+    FloatingOverFirst board;
+    TwoCells &cells = board.cells;
+    QVERIFY(cells.Show());
+    QTest::mousePress(cells.Handle(), Qt::LeftButton, {}, pressedAt);
+    QTest::mousePress(cells.Handle(), Qt::RightButton, {}, QPoint(70, 25));
+    QTest::mouseMove(cells.Handle(), QPoint(72, 25));
+    QTest::mouseRelease(cells.Handle(), Qt::RightButton, {}, QPoint(72, 25));
+    QTest::mouseRelease(cells.Handle(), Qt::LeftButton, {}, QPoint(72, 25));
+    QCOMPARE(cells.log, QStringList());
+    QTest::mouseClick(cells.Handle(), Qt::LeftButton, {}, QPoint(70, 25));
+    QCOMPARE(cells.log,
+             (QStringList {QStringLiteral("second down 1 10,15"),
+                           QStringLiteral("second up 1 10,15")}));
+}
+
+// Each move of the floating picture within the grid repaints, in one paint of the
+// grid, the pixels it left and those it entered, and nothing else: no control
+// beneath, and not the floating picture's own control.
+void PictureGridTest::movingTheFloatingPictureRepaintsWhereItWasAndIsOnce()
+{
+    FloatingOverFirst board;
+    TwoCells &cells = board.cells;
+    toolkit::FloatingPicture &floating = board.floating;
+    floating.SetPicture(toolkit::Picture::FromImages(StripedImage()));
+    QVERIFY(cells.Show());
+    QCoreApplication::processEvents();
+    PaintRecorder grid(&cells.grid);
+    PaintRecorder window(&cells.window);
+    PaintRecorder own(cells.window.findChild<QWidget *>(QStringLiteral("floating")));
+    EventCounter paints(&cells.grid, QEvent::Paint);
+    for (QPoint at : {QPoint(20, 12), QPoint(60, 10)}) {
+        const QRect before = floating.geometry();
+        grid.painted = QRegion();
+        paints.count = 0;
+        floating.move(at);
+        QCoreApplication::processEvents();
+        QCOMPARE(grid.painted,
+                 (QRegion(before) + QRegion(floating.geometry())).translated(-cells.grid.pos()));
+        QCOMPARE(paints.count, 1);
+    }
+    QCOMPARE(window.painted, QRegion());
+    QCOMPARE(own.painted, QRegion());
 }
 
 void PictureGridTest::pressCapturesMouseUntilRelease()

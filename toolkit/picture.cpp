@@ -94,6 +94,15 @@ void DrawPixmapByRectangles(QPainter &painter, const QRegion &region, QPoint ori
     painter.setClipping(false);
 }
 
+void DrawBackdrop(QPainter &painter, const QWidget &control, const QRegion &region,
+                  const Picture &picture, QPoint origin)
+{
+    painter.fillRect(region.boundingRect(), control.palette().brush(control.backgroundRole()));
+    if (!picture.IsEmpty())
+        DrawPixmapByRectangles(painter, region, origin - control.pos(),
+                               picture.Pixmap(control.devicePixelRatioF(), false));
+}
+
 // One drawing of a picture, at one pixel ratio. A drawing from a file is decoded,
 // and each pixmap made, only when first needed, which keeps them out of start-up
 // and leaves the twice-size drawings unloaded on ordinary screens.

@@ -56,6 +56,13 @@ private:
     std::shared_ptr<const Data> data_;
 };
 
+// Fills the repainted area of a control that paints all of its pixels itself with
+// its background, and draws picture opaquely over it with its top-left corner at
+// origin in the coordinates of the control's parent: the control then stands for
+// what lies beneath it, which Qt need not repaint.
+void DrawBackdrop(QPainter &painter, const QWidget &control, const QRegion &region,
+                  const Picture &picture, QPoint origin);
+
 // Whether an event ends a capture of the pointer before its release: a modal window
 // opens, the window loses activation, or the control is hidden.
 bool CancelsCapture(QEvent::Type type);

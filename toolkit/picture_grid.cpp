@@ -57,10 +57,43 @@ PictureCell *PictureGrid::AddCell(const QString &name, const QRect &geometry)
 {
     const QRect rect = geometry.translated(-pos());
     cells_.push_back(std::unique_ptr<PictureCell>(new PictureCell(*this, CellCount(), name, rect)));
-    // Presses between the cells go to the control beneath.
     cellArea_ += rect;
-    setMask(cellArea_);
+    // Without a backdrop, presses between the cells go to the control beneath.
+    if (backdrop_.IsEmpty())
+        setMask(cellArea_);
     return cells_.back().get();
+}
+
+void PictureGrid::SetBackdrop(const Picture &picture, QPoint origin)
+{
+    backdrop_ = picture;
+    backdropOrigin_ = origin;
+    clearMask();
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    update();
+}
+
+void PictureGrid::ShowFloating(const Picture &picture, const QRect &rect)
+{
+    if (!(picture == floating_))
+        update(rect.translated(-pos()));
+    floating_ = picture;
+    SetFloatingArea(rect.translated(-pos()));
+}
+
+void PictureGrid::HideFloating()
+{
+    floating_ = Picture();
+    SetFloatingArea(QRect());
+}
+
+// One repaint of the pixels the floating picture left and of those it entered.
+void PictureGrid::SetFloatingArea(const QRect &rect)
+{
+    if (rect == floatingRect_)
+        return;
+    update(QRegion(floatingRect_) + rect);
+    floatingRect_ = rect;
 }
 
 int PictureGrid::Rows() const
@@ -95,10 +128,12 @@ PictureCell *PictureGrid::OwnCellAt(QPoint position) const
 }
 
 // Draws only the cells that reach into the repainted area, each keyed on its
-// picture's transparent colour.
+// picture's transparent colour, over the backdrop and under the floating picture.
 void PictureGrid::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
+    if (testAttribute(Qt::WA_OpaquePaintEvent))
+        DrawBackdrop(painter, *this, event->region(), backdrop_, backdropOrigin_);
     const qreal ratio = devicePixelRatioF();
     for (const auto &cell : cells_) {
         if (cell->picture_.IsEmpty() || !event->region().intersects(cell->rect_))
@@ -112,6 +147,8 @@ void PictureGrid::paintEvent(QPaintEvent *event)
         if (overflows)
             painter.setClipping(false);
     }
+    if (!floating_.IsEmpty() && event->region().intersects(floatingRect_))
+        painter.drawPixmap(floatingRect_.topLeft(), floating_.Pixmap(ratio, true));
 }
 
 void PictureGrid::mousePressEvent(QMouseEvent *event)
@@ -121,9 +158,10 @@ void PictureGrid::mousePressEvent(QMouseEvent *event)
     // buttons are up. A modal window ends that grab, and Qt then drops the moves and
     // releases of a press made while the other buttons are still down.
     if (event->buttons() == event->button()) {
-        grabbed_ = OwnCellAt(position);
+        grabbed_ = floatingRect_.contains(position) ? nullptr : OwnCellAt(position);
+        grabbedByNoCell_ = !grabbed_;
         receivesButtons_ = true;
-    } else if (!grabbed_) {
+    } else if (!grabbed_ && !grabbedByNoCell_) {
         grabbed_ = OwnCellAt(position);
     }
     if (!grabbed_)
@@ -142,7 +180,7 @@ void PictureGrid::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint position = event->position().toPoint();
     PictureCell *cell = grabbed_ ? grabbed_ : OwnCellAt(position);
-    if (!cell || !OnMouseMove)
+    if (!cell || grabbedByNoCell_ || !OnMouseMove)
         return;
     const QPoint own = position - cell->rect_.topLeft();
     Dispatch(window(), [&] { OnMouseMove(*cell, event->modifiers(), own.x(), own.y()); });
@@ -151,9 +189,10 @@ void PictureGrid::mouseMoveEvent(QMouseEvent *event)
 void PictureGrid::mouseReleaseEvent(QMouseEvent *event)
 {
     const QPoint position = event->position().toPoint();
-    PictureCell *cell = grabbed_ ? grabbed_ : OwnCellAt(position);
+    PictureCell *cell = grabbedByNoCell_ ? nullptr : grabbed_ ? grabbed_ : OwnCellAt(position);
     if (event->buttons() == Qt::NoButton) {
         receivesButtons_ = false;
+        grabbedByNoCell_ = false;
         grabbed_ = nullptr;
     }
     if (event->button() == Qt::LeftButton) {
@@ -184,6 +223,7 @@ void PictureGrid::RaiseButton(const ButtonHandler &handler, PictureCell &cell,
 void PictureGrid::CancelCapture()
 {
     receivesButtons_ = false;
+    grabbedByNoCell_ = false;
     grabbed_ = nullptr;
     PictureCell *cell = captured_;
     if (!cell)

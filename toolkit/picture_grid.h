@@ -56,7 +56,7 @@ private:
 
 // The control that draws picture cells, row by row in the order of their creation,
 // and that screen readers read as a table of them. Presses outside every cell go to
-// the control beneath.
+// the control beneath, or, once the grid has a backdrop, are lost.
 //
 // The mouse is handled per cell as a picture control handles it: press, move and
 // release are raised with positions relative to the cell (the sender); a left press
@@ -81,6 +81,19 @@ public:
 
     // geometry in the coordinates of the grid's parent.
     PictureCell *AddCell(const QString &name, const QRect &geometry);
+
+    // Draws picture beneath the cells, its top-left corner at origin in the
+    // coordinates of the grid's parent, and the parent's background around it. The
+    // grid then paints every pixel of its rectangle, so that Qt repaints nothing
+    // beneath it, and takes the presses between the cells, which raise nothing.
+    void SetBackdrop(const Picture &picture, QPoint origin);
+
+    // A picture drawn transparently above every cell at rect, in the coordinates of
+    // the grid's parent. It takes the presses on it, and the events of the buttons
+    // held after them, and raises nothing. Showing it elsewhere repaints the pixels
+    // it left and those it entered.
+    void ShowFloating(const Picture &picture, const QRect &rect);
+    void HideFloating();
 
     int Columns() const { return columns_; }
     int Rows() const;
@@ -112,6 +125,7 @@ private:
     friend class PictureGridAccessible;
 
     PictureCell *OwnCellAt(QPoint position) const;
+    void SetFloatingArea(const QRect &rect);
     void RaiseButton(const ButtonHandler &handler, PictureCell &cell, Qt::MouseButton button,
                      Qt::KeyboardModifiers shift, QPoint position);
     void CancelCapture();
@@ -129,6 +143,11 @@ private:
     PictureCell *grabbed_ = nullptr;
     PictureCell *captured_ = nullptr; // by a left press, until the left release
     bool receivesButtons_ = false;    // the grab began here, not before a modal window
+    bool grabbedByNoCell_ = false;    // the first button held was pressed on no cell
+    Picture backdrop_;
+    QPoint backdropOrigin_;
+    Picture floating_;
+    QRect floatingRect_; // in the grid's coordinates; empty while none is shown
 };
 
 } // namespace toolkit

@@ -122,10 +122,7 @@ void ShapeLayer::Repaint(const Shape &shape)
 void ShapeLayer::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    painter.fillRect(event->rect(), palette().brush(backgroundRole()));
-    if (!backdrop_.IsEmpty())
-        DrawPixmapByRectangles(painter, event->region(), backdropOrigin_ - pos(),
-                               backdrop_.Pixmap(devicePixelRatioF(), false));
+    DrawBackdrop(painter, *this, event->region(), backdrop_, backdropOrigin_);
     const qreal ratio = devicePixelRatioF();
     for (const auto &shape : shapes_) {
         if (shape->visible_ && event->rect().intersects(shape->rect_)
