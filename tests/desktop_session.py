@@ -13,7 +13,7 @@ from gi.repository import Gio, GLib
 
 TIMEOUT_SECONDS = 20
 RECORDS_FILE = "4ts8h3.cdt"
-CELL_NAME = re.compile(r"^a([1-8])([1-8]): (\S+)$")
+CELL_NAME = re.compile(r"^([1-8]), ([1-8]): (\S+)$")
 EMPTY = "пусто"
 SETTLE_SECONDS = 0.6
 LIFT_PAUSE_SECONDS = 0.4

@@ -34,7 +34,7 @@ SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*)' ?\{")
 TABLE = [("Анна", "3"), ("Борис", "2"), ("Вера", "1")] + [("???", "0")] * 7
 # What the transcript must hold: each kind of event told, by a part of its words.
 EXPECTED = {
-    "a cell as the cursor moves": "a11: ",
+    "a cell as the cursor moves": "1, 1: ",
     "a lift": "Взят шар",
     "a drop": "Шар поставлен",
     "a drop refused": "Клетка занята",

@@ -121,7 +121,7 @@ void ScreenReaderTest::theBoardIsOneTableOfCells()
             QCOMPARE(cell->parent()->object(), table->object());
         }
     }
-    QCOMPARE(grid->cellAt(3, 2)->text(QAccessible::Name), QString::fromUtf8("a43: желтый"));
+    QCOMPARE(grid->cellAt(3, 2)->text(QAccessible::Name), QString::fromUtf8("4, 3: желтый"));
 }
 
 void ScreenReaderTest::theCursorsCellHasTheFocus()
@@ -133,7 +133,7 @@ void ScreenReaderTest::theCursorsCellHasTheFocus()
     QVERIFY(cell->state().focused);
     QVERIFY(!table->tableInterface()->cellAt(0, 0)->state().focused);
     QCOMPARE(table->focusChild(), cell);
-    QCOMPARE(cell->text(QAccessible::Name), QString::fromUtf8("a22: пусто"));
+    QCOMPARE(cell->text(QAccessible::Name), QString::fromUtf8("2, 2: пусто"));
     QCOMPARE(QApplication::focusWidget(), &focused.Grid());
     QCOMPARE(focused.Grid().FocusedCell(), &focused);
 }
@@ -144,16 +144,16 @@ void ScreenReaderTest::announcements_data()
     QTest::addColumn<int>("bonus");
     QTest::addColumn<QString>("told");
 
-    QTest::newRow("a lift") << "R R D D D Space" << 0 << "Взят шар a43: желтый";
+    QTest::newRow("a lift") << "R R D D D Space" << 0 << "Взят шар 4, 3: желтый";
     QTest::newRow("a drop with its new ball")
             << "R R D D D Space R R R Space" << 0
-            << "Взят шар a43: желтый. Шар поставлен a46: желтый. Новый шар a88: красный";
+            << "Взят шар 4, 3: желтый. Шар поставлен 4, 6: желтый. Новый шар 8, 8: красный";
     QTest::newRow("a drop refused")
             << "R R D D D Space R R D Space" << 0
-            << "Взят шар a43: желтый. Клетка занята a55: зеленый. Шар возвращен a43: желтый";
+            << "Взят шар 4, 3: желтый. Клетка занята 5, 5: зеленый. Шар возвращен 4, 3: желтый";
     QTest::newRow("a bonus point spent")
             << "R R D D D Space D Space" << 3
-            << "Взят шар a43: желтый. Шар поставлен a53: желтый. Потрачено очко бонуса, "
+            << "Взят шар 4, 3: желтый. Шар поставлен 5, 3: желтый. Потрачено очко бонуса, "
                "осталось: 2";
 }
 
@@ -189,7 +189,7 @@ void ScreenReaderTest::theLastSecondsAreTold()
                            QString::fromUtf8("Осталось секунд: 2"),
                            QString::fromUtf8("Осталось секунд: 1")}));
     QCOMPARE(told.size(), 6);
-    QVERIFY(told[5].startsWith(QString::fromUtf8("Новый шар a11: ")));
+    QVERIFY(told[5].startsWith(QString::fromUtf8("Новый шар 1, 1: ")));
 }
 
 // A run cleared, and the end of the game, come from the judgement; the same words
