@@ -22,6 +22,13 @@ toolkit::Label *NewLabel(QWidget *parent, const char *name, QPoint position, con
                               toolkit::ToCp1251(QString::fromUtf8(caption)));
 }
 
+// Shift, Ctrl, Alt and the like, pressed alone or to begin a chord.
+bool IsModifierKey(int key)
+{
+    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt
+            || key == Qt::Key_AltGr || key == Qt::Key_Meta;
+}
+
 } // namespace
 
 TForm2::TForm2(GameState &game, const RecordLabels &records)
@@ -161,6 +168,8 @@ void TForm2::CreateTimers()
 
 void TForm2::keyPressEvent(QKeyEvent *event)
 {
+    if (!IsModifierKey(event->key()))
+        narrator_->TellKeyPressed(score->Caption());
     if ((event->modifiers() & ~Qt::KeypadModifier) || !keyboard_->Key(*event))
         toolkit::Form::keyPressEvent(event);
 }

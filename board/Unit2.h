@@ -87,6 +87,7 @@ private:
     void CreatePalette();
     void CreateTimers();
     void EnterResult(std::int64_t result, std::int64_t rank1Score);
+    void FocusRank(int rank);
 
     bool LiftBall(Cell cell) override;
     void DropBall(Cell origin, Cell drop) override;

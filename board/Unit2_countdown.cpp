@@ -16,6 +16,8 @@ void TForm2::TTimer()
     ShowSecondsLeft(SecondsLeft(tick.shownStep));
     if (tick.placeBatch)
         PlaceBatch();
+    if (tick.bonusSpent)
+        narrator_->TellBonusSpent();
 }
 
 // Screen readers read the seconds from the control that draws the dots, which takes

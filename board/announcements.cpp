@@ -12,6 +12,26 @@ QString CellText(Cell cell, ColourCode code)
     return CellAccessibleName(cell.x, cell.y, code);
 }
 
+// The balls on cells empty in before, row by row.
+QStringList BallsList(const BoardCells &before, const BoardCells &after)
+{
+    QStringList balls;
+    for (std::uint8_t y = 0; y < kBoardSide; ++y) {
+        for (std::uint8_t x = 0; x < kBoardSide; ++x) {
+            const int i = ColumnMajorIndex(x, y);
+            if (before[i] == kEmpty && after[i] != kEmpty)
+                balls << CellText(Cell {x, y}, after[i]);
+        }
+    }
+    return balls;
+}
+
+// Semicolons keep each cell's two numbers apart from the next cell's.
+QString Listed(const QStringList &items)
+{
+    return items.join(QStringLiteral("; "));
+}
+
 } // namespace
 
 QString LiftedText(Cell cell, ColourCode code)
@@ -33,23 +53,29 @@ QString RefusedText(Cell drop, ColourCode there, Cell origin, ColourCode code)
 
 QString NewBallsText(const BoardCells &before, const BoardCells &after)
 {
-    QStringList balls;
-    for (std::uint8_t y = 0; y < kBoardSide; ++y) {
-        for (std::uint8_t x = 0; x < kBoardSide; ++x) {
-            const int i = ColumnMajorIndex(x, y);
-            if (before[i] == kEmpty && after[i] != kEmpty)
-                balls << CellText(Cell {x, y}, after[i]);
-        }
-    }
+    const QStringList balls = BallsList(before, after);
     if (balls.isEmpty())
         return QString();
     const char *what = balls.size() == 1 ? "Новый шар %1" : "Новые шары: %1";
-    return QString::fromUtf8(what).arg(balls.join(QStringLiteral(", ")));
+    return QString::fromUtf8(what).arg(Listed(balls));
 }
 
-QString RunText(const Run &run)
+QString FirstBallsText(const BoardCells &board)
 {
-    return QString::fromUtf8("Убран ряд из %1 шаров, очков: %2").arg(run.length).arg(run.Points());
+    return QString::fromUtf8("Новая игра. Шары: %1").arg(Listed(BallsList(BoardCells {}, board)));
+}
+
+QString RunText(const Run &run, ColourCode colour, const QByteArray &score, std::uint8_t bonus)
+{
+    const Cell first = run.CellAt(0);
+    const Cell last = run.CellAt(run.length - 1);
+    return QString::fromUtf8(
+                   "Убран ряд из %1 шаров, %2, с %3 по %4. Очков: %5, счет: %6, бонус: %7")
+            .arg(run.length)
+            .arg(ColourName(colour), CellPlaceName(first.x, first.y), CellPlaceName(last.x, last.y))
+            .arg(run.Points())
+            .arg(toolkit::FromCp1251(score))
+            .arg(bonus);
 }
 
 QString BonusSpentText(std::uint8_t bonusLeft)
@@ -59,5 +85,7 @@ QString BonusSpentText(std::uint8_t bonusLeft)
 
 QString GameOverText(const QByteArray &score)
 {
-    return QString::fromUtf8("Игра окончена. Ваш счет: %1").arg(toolkit::FromCp1251(score));
+    return QString::fromUtf8("Игра окончена. Ваш счет: %1. Чтобы записать результат, закройте "
+                             "окно: Alt+F4")
+            .arg(toolkit::FromCp1251(score));
 }

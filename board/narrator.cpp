@@ -47,10 +47,16 @@ void Narrator::TellNewBalls(const BoardCells &before)
         announcer_.Tell(NewBallsText(before, game_.Board()));
 }
 
-void Narrator::TellRun(const Run &run)
+void Narrator::TellFirstBalls()
 {
     if (announcer_.Listening())
-        announcer_.Tell(RunText(run));
+        announcer_.Tell(FirstBallsText(game_.Board()));
+}
+
+void Narrator::TellRun(const Run &run, ColourCode colour, const QByteArray &score)
+{
+    if (announcer_.Listening())
+        announcer_.Tell(RunText(run, colour, score, game_.Bonus()));
 }
 
 void Narrator::TellGameOver(const QByteArray &score)
@@ -63,4 +69,10 @@ void Narrator::TellSecondsLeft(int seconds, const QString &text)
 {
     if (seconds <= kSecondsToldAloud && announcer_.Listening())
         announcer_.Tell(text);
+}
+
+void Narrator::TellKeyPressed(const QByteArray &score)
+{
+    if (game_.GameActive() == 0)
+        TellGameOver(score);
 }

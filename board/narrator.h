@@ -25,13 +25,18 @@ public:
     void TellDropped(Cell origin, Cell drop);
     void TellRefused(Cell origin, Cell drop);
     void TellBonusSpent();
+    void TellFirstBalls();
     // The balls that stand now on cells empty before a batch.
     void TellNewBalls(const BoardCells &before);
-    void TellRun(const Run &run);
-    // score: the score label's text, Windows-1251.
+    // colour: the run's, before it was cleared; score: the score label's text
+    // after it, Windows-1251, as below.
+    void TellRun(const Run &run, ColourCode colour, const QByteArray &score);
     void TellGameOver(const QByteArray &score);
     // text: what the countdown shows of the seconds; only the last few are told.
     void TellSecondsLeft(int seconds, const QString &text);
+    // A key pressed on the board: once the game is over, its end is told again, so
+    // that a player who missed it does not play on.
+    void TellKeyPressed(const QByteArray &score);
 
 private:
     toolkit::Announcer &announcer_;

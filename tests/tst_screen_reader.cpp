@@ -49,6 +49,11 @@ private slots:
     void announcements();
     void theLastSecondsAreTold();
     void sameWordsAreToldAgain();
+    void aNewGameTellsItsFirstBalls();
+    void aRunIsToldWithItsColourCellsAndScore_data();
+    void aRunIsToldWithItsColourCellsAndScore();
+    void theCountdownTellsTheBonusPointItSpends();
+    void theEndIsToldAgainAtAnyKey();
     void nothingIsToldWithoutAScreenReader();
     void theWindowsHaveNamesOfTheirOwn();
     void theScoreAndTheBonusAreLabelledByTheirCaptions_data();
@@ -203,9 +208,12 @@ void ScreenReaderTest::sameWordsAreToldAgain()
     form_->Announcements().Speak();
     board_->Load({"11111...", "........", "........", "........", "........", "........",
                   "........", "........"});
+    form_->score->SetCaption("0");
+    board_->game.SetBonus(0);
     form_->Timer1Timer();
     form_->Announcements().Speak();
-    const QString run = QString::fromUtf8("Убран ряд из 5 шаров, очков: 1");
+    const QString run = QString::fromUtf8(
+            "Убран ряд из 5 шаров, красный, с 1, 1 по 1, 5. Очков: 1, счет: 1, бонус: 1");
     QCOMPARE(Spoken(), (QStringList {run, run}));
 
     // Full, with no two neighbours of one colour.
@@ -213,7 +221,73 @@ void ScreenReaderTest::sameWordsAreToldAgain()
                   "12345612", "34561234"});
     form_->Timer1Timer();
     form_->Announcements().Speak();
-    QCOMPARE(Spoken().last(), QString::fromUtf8("Игра окончена. Ваш счет: 2"));
+    QCOMPARE(Spoken().last(),
+             QString::fromUtf8("Игра окончена. Ваш счет: 1. Чтобы записать результат, "
+                               "закройте окно: Alt+F4"));
+}
+
+void ScreenReaderTest::aNewGameTellsItsFirstBalls()
+{
+    form_->hide();
+    board_->game.Level = 4;
+    ScriptedRandom({2, 4, 1, 7, 0, 7, 2, 4, 5}).Install(board_->game);
+    form_->show();
+    // The third ball replaces the first, as the first balls of a game may.
+    QCOMPARE(form_->Announcements().Gathered(),
+             QString::fromUtf8("Новая игра. Шары: 1, 8: фиолетовый; 5, 3: голубой"));
+}
+
+void ScreenReaderTest::aRunIsToldWithItsColourCellsAndScore_data()
+{
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("down a column")
+            << QStringList {"........", "..3.....", "..3.....", "..3.....",
+                            "..3.....", "..3.....", "..3.....", "........"}
+            << "Убран ряд из 6 шаров, зеленый, с 2, 3 по 7, 3. Очков: 2, счет: 12, бонус: 3";
+    QTest::newRow("along a diagonal, down to the left")
+            << QStringList {"........", "........", "........", ".......8",
+                            "......8.", ".....8..", "....8...", "...8...."}
+            << "Убран ряд из 5 шаров, фиолетовый, с 4, 8 по 8, 4. Очков: 1, счет: 11, бонус: 2";
+}
+
+void ScreenReaderTest::aRunIsToldWithItsColourCellsAndScore()
+{
+    QFETCH(QStringList, rows);
+    QFETCH(QString, told);
+    board_->Load(rows);
+    board_->game.SetGameActive(1);
+    board_->game.SetBonus(1);
+    form_->score->SetCaption("10");
+    form_->Timer1Timer();
+    QCOMPARE(form_->Announcements().Gathered(), told);
+}
+
+void ScreenReaderTest::theCountdownTellsTheBonusPointItSpends()
+{
+    board_->game.SetBonus(2);
+    board_->game.CountdownStep = kCountdownDots;
+    form_->TTimer();
+    QVERIFY(form_->Announcements().Gathered().endsWith(
+            QString::fromUtf8("Потрачено очко бонуса, осталось: 1")));
+}
+
+// A key after the end tells it again, with how to enter the result; a modifier
+// pressed on its way to Alt+F4 does not.
+void ScreenReaderTest::theEndIsToldAgainAtAnyKey()
+{
+    form_->score->SetCaption("7");
+    board_->game.SetGameActive(0);
+    QTest::keyClick(form_->windowHandle(), Qt::Key_Alt);
+    QCOMPARE(form_->Announcements().Gathered(), QString());
+    const QString end = QString::fromUtf8(
+            "Игра окончена. Ваш счет: 7. Чтобы записать результат, закройте окно: Alt+F4");
+    for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Space, Qt::Key_A}) {
+        QTest::keyClick(form_->windowHandle(), key);
+        QCOMPARE(form_->Announcements().Gathered(), end);
+        form_->Announcements().Speak();
+    }
+    QCOMPARE(Spoken(), (QStringList {end, end, end}));
 }
 
 // A board window of its own, which no screen reader listens to.
