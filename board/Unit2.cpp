@@ -11,10 +11,6 @@
 
 namespace {
 
-// Long enough to take in a move, its new balls and the runs that the next
-// judgement clears, 25 ms later at most.
-constexpr int kGatherMilliseconds = 40;
-
 toolkit::Label *NewLabel(QWidget *parent, const char *name, QPoint position, const char *caption)
 {
     return new toolkit::Label(parent, QString::fromLatin1(name), QRect(position, QSize(0, 13)),
@@ -67,7 +63,8 @@ void TForm2::CreateControls()
     CreateTimers();
     keyCursorFrame_ =
             new toolkit::FocusFrame(this, QStringLiteral("KeyCursor"), QSize(kCellSide, kCellSide));
-    announcer_ = new toolkit::Announcer(this, QStringLiteral("Announcer"), kGatherMilliseconds);
+    announcer_ = new toolkit::Announcer(this, QStringLiteral("Announcer"),
+                                        Narrator::kGatherMilliseconds);
 }
 
 void TForm2::CreateBoard()
@@ -168,10 +165,10 @@ void TForm2::CreateTimers()
 
 void TForm2::keyPressEvent(QKeyEvent *event)
 {
-    if (!IsModifierKey(event->key()))
-        narrator_->TellKeyPressed(score->Caption());
     if ((event->modifiers() & ~Qt::KeypadModifier) || !keyboard_->Key(*event))
         toolkit::Form::keyPressEvent(event);
+    if (!IsModifierKey(event->key()))
+        narrator_->TellKeyPressed(score->Caption());
 }
 
 // A modal window (the name prompt) or the window's hiding ends a carry by keys, as

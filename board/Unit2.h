@@ -69,8 +69,9 @@ public:
     toolkit::PictureCell *CellImage(unsigned n) const;
 
     const KeyboardPlay &Keyboard() const { return *keyboard_; }
-    // What the game's events tell a screen reader.
+    // What the game's events tell a screen reader, and what decides it.
     toolkit::Announcer &Announcements() const { return *announcer_; }
+    Narrator &Narration() const { return *narrator_; }
 
     void ShowCountdownDot(std::uint8_t k, bool visible);
     void ShowSecondsLeft(int seconds);

@@ -83,6 +83,11 @@ QString BonusSpentText(std::uint8_t bonusLeft)
     return QString::fromUtf8("Потрачено очко бонуса, осталось: %1").arg(bonusLeft);
 }
 
+QString SecondsLeftText(int seconds)
+{
+    return QString::fromUtf8("%1 секунд").arg(seconds);
+}
+
 QString GameOverText(const QByteArray &score)
 {
     return QString::fromUtf8("Игра окончена. Ваш счет: %1. Чтобы записать результат, закройте "

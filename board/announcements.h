@@ -23,5 +23,7 @@ QString FirstBallsText(const BoardCells &board);
 // The run's length, colour and end cells, its points, and the score and the bonus after it.
 QString RunText(const Run &run, ColourCode colour, const QByteArray &score, std::uint8_t bonus);
 QString BonusSpentText(std::uint8_t bonusLeft);
+// The countdown's warning, "5 секунд".
+QString SecondsLeftText(int seconds);
 // The end, the score, and how the result is entered: by closing the window.
 QString GameOverText(const QByteArray &score);

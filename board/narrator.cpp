@@ -4,75 +4,129 @@
 #include "board/announcements.h"
 #include "toolkit/announcer.h"
 
+#include <chrono>
+#include <utility>
+
 namespace {
 
-// The last seconds of the countdown are told as they pass.
-constexpr int kSecondsToldAloud = 5;
+// The countdown is told at this many seconds left: time for one more move.
+constexpr int kSecondsWarned = 5;
+
+// About how long Russian speech at the default rate takes for a character of a
+// notification, from the first to the last word spoken.
+constexpr std::int64_t kSpeakingMillisecondsPerCharacter = 130;
+
+std::int64_t SteadyMilliseconds()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
 
 } // namespace
 
 Narrator::Narrator(toolkit::Announcer &announcer, const GameState &game)
     : announcer_(announcer)
     , game_(game)
+    , clock_(SteadyMilliseconds)
 { }
 
 void Narrator::TellLifted(Cell cell)
 {
     if (announcer_.Listening())
-        announcer_.Tell(LiftedText(cell, game_.DragColor));
+        Tell(LiftedText(cell, game_.DragColor), Kind::Answer);
 }
 
 void Narrator::TellDropped(Cell origin, Cell drop)
 {
     if (announcer_.Listening())
-        announcer_.Tell(DroppedText(drop, game_.DragColor, drop == origin));
+        Tell(DroppedText(drop, game_.DragColor, drop == origin), Kind::Answer);
 }
 
 void Narrator::TellRefused(Cell origin, Cell drop)
 {
     if (announcer_.Listening())
-        announcer_.Tell(
-                RefusedText(drop, game_.Board()[ColumnMajorIndex(drop)], origin, game_.DragColor));
+        Tell(RefusedText(drop, game_.Board()[ColumnMajorIndex(drop)], origin, game_.DragColor),
+             Kind::Answer);
 }
 
 void Narrator::TellBonusSpent()
 {
     if (announcer_.Listening())
-        announcer_.Tell(BonusSpentText(game_.Bonus()));
-}
-
-void Narrator::TellNewBalls(const BoardCells &before)
-{
-    if (announcer_.Listening())
-        announcer_.Tell(NewBallsText(before, game_.Board()));
+        Tell(BonusSpentText(game_.Bonus()), Kind::News);
 }
 
 void Narrator::TellFirstBalls()
 {
     if (announcer_.Listening())
-        announcer_.Tell(FirstBallsText(game_.Board()));
+        Tell(FirstBallsText(game_.Board()), Kind::News);
+}
+
+void Narrator::TellNewBalls(const BoardCells &before)
+{
+    if (announcer_.Listening())
+        Tell(NewBallsText(before, game_.Board()), Kind::News);
 }
 
 void Narrator::TellRun(const Run &run, ColourCode colour, const QByteArray &score)
 {
     if (announcer_.Listening())
-        announcer_.Tell(RunText(run, colour, score, game_.Bonus()));
+        Tell(RunText(run, colour, score, game_.Bonus()), Kind::News);
 }
 
 void Narrator::TellGameOver(const QByteArray &score)
 {
     if (announcer_.Listening())
-        announcer_.Tell(GameOverText(score));
+        Tell(GameOverText(score), Kind::News);
 }
 
-void Narrator::TellSecondsLeft(int seconds, const QString &text)
+void Narrator::TellSecondsLeft(int seconds)
 {
-    if (seconds <= kSecondsToldAloud && announcer_.Listening())
-        announcer_.Tell(text);
+    if (seconds == kSecondsWarned && announcer_.Listening())
+        Tell(SecondsLeftText(seconds), Kind::Answer);
 }
 
 void Narrator::TellKeyPressed(const QByteArray &score)
 {
-    if (game_.GameActive() == 0)
+    if (game_.GameActive() == 0) {
+        cutOnce_.clear();
         TellGameOver(score);
+        return;
+    }
+    // A key that brought a message of its own has told the news it cut off in it.
+    if (announcer_.Gathered().isEmpty() && Speaking())
+        TellAgain(std::exchange(cutOnce_, {}));
+}
+
+// The announcer says what it gathers as one message. A new message cuts off the
+// last one while that is spoken, and carries its news once again.
+void Narrator::Tell(const QString &text, Kind kind)
+{
+    if (text.isEmpty())
+        return;
+    QStringList cut;
+    if (announcer_.Gathered().isEmpty()) {
+        cut = std::exchange(cutOnce_, {});
+        if (!Speaking())
+            cut.clear();
+        newsInMessage_ = false;
+    }
+    announcer_.Tell(text);
+    if (kind == Kind::News)
+        KeepNews(text);
+    TellAgain(cut);
+}
+
+void Narrator::TellAgain(const QStringList &texts)
+{
+    for (const QString &text : texts)
+        announcer_.Tell(text);
+    spokenUntil_ = clock_() + kGatherMilliseconds
+            + kSpeakingMillisecondsPerCharacter * announcer_.Gathered().size();
+}
+
+void Narrator::KeepNews(const QString &text)
+{
+    cutOnce_ << text;
+    lastNews_ = newsInMessage_ ? lastNews_ + QStringLiteral(". ") + text : text;
+    newsInMessage_ = true;
 }

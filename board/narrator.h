@@ -5,6 +5,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
 
 struct Run;
 
@@ -14,10 +18,20 @@ class Announcer;
 
 // What of the game is told to a screen reader, and when, through the board
 // window's announcer. With no screen reader listening nothing is made and nothing
-// is told. The words are those of announcements.h.
+// is told. The words are those of announcements.h; scores are the score label's
+// text, Windows-1251.
+//
+// A key press, and a new message, make a screen reader stop speaking. What the
+// player did not cause (a batch, a run, a bonus point spent, the end) is news:
+// news that either cuts off while it may still be spoken is told once again,
+// after what cut it off, and the last news stays for the player to ask again.
 class Narrator
 {
 public:
+    // Long enough to take in a move, its new balls and the runs that the next
+    // judgement clears, 25 ms later at most: the announcer's gathering.
+    static constexpr int kGatherMilliseconds = 40;
+
     Narrator(toolkit::Announcer &announcer, const GameState &game);
 
     // The ball lifted is the game's DragColor.
@@ -28,17 +42,31 @@ public:
     void TellFirstBalls();
     // The balls that stand now on cells empty before a batch.
     void TellNewBalls(const BoardCells &before);
-    // colour: the run's, before it was cleared; score: the score label's text
-    // after it, Windows-1251, as below.
+    // colour: the run's, before it was cleared; score: after it.
     void TellRun(const Run &run, ColourCode colour, const QByteArray &score);
     void TellGameOver(const QByteArray &score);
-    // text: what the countdown shows of the seconds; only the last few are told.
-    void TellSecondsLeft(int seconds, const QString &text);
-    // A key pressed on the board: once the game is over, its end is told again, so
-    // that a player who missed it does not play on.
+    // Told once a round, early enough to make a move before the batch.
+    void TellSecondsLeft(int seconds);
+    // After a key on the board: once the game is over its end is told again, so
+    // that a player who missed it does not play on; before, kept news it may have
+    // cut off.
     void TellKeyPressed(const QByteArray &score);
 
+    // Milliseconds of a steady clock; tests set their own.
+    void SetClockForTesting(std::function<std::int64_t()> clock) { clock_ = std::move(clock); }
+
 private:
+    enum class Kind { Answer, News };
+    void Tell(const QString &text, Kind kind);
+    void TellAgain(const QStringList &texts);
+    void KeepNews(const QString &text);
+    bool Speaking() const { return clock_() < spokenUntil_; }
+
     toolkit::Announcer &announcer_;
     const GameState &game_;
+    std::function<std::int64_t()> clock_;
+    std::int64_t spokenUntil_ = 0; // when the last message will have been spoken
+    QStringList cutOnce_;          // its news, not yet told again
+    QString lastNews_;             // the news of the last message that had any
+    bool newsInMessage_ = false;   // the message being gathered has news
 };

@@ -250,8 +250,8 @@ class DesktopIntegrationTest(unittest.TestCase):
         told = heard.notices()
         print("told:", told.replace("\n", "\n      "))
         for words in ["Взят шар", "Шар поставлен", "Клетка занята", "Новые шары",
-                      "Убран ряд из", "Потрачено очко бонуса", "Осталось секунд: 5",
-                      "Осталось секунд: 1", "Игра окончена. Ваш счет: "]:
+                      "Убран ряд из", "Потрачено очко бонуса", "5 секунд",
+                      "Игра окончена. Ваш счет: "]:
             self.assertIn(words, told)
         self.close_board()
 

@@ -212,8 +212,8 @@ def play_to_the_end(player, told, max_moves=80):
     while "Убран ряд" not in told() and player.free_cells() >= 3 and player.moves < max_moves // 2:
         player.play_move()
     player.play_move()
-    poll(lambda: "Осталось секунд: 1" in told(), "the countdown's end", 25)
-    time.sleep(1.5)
+    poll(lambda: "5 секунд" in told(), "the countdown's warning", 25)
+    time.sleep(6)
     while player.free_cells() >= 3 and player.moves < max_moves:
         player.play_move()
     poll(lambda: "Игра окончена" in told(), "the end of the game", 5)

@@ -41,7 +41,7 @@ EXPECTED = {
     "new balls": "Новы",
     "a run cleared": "Убран ряд",
     "a bonus point spent": "Потрачено очко бонуса",
-    "the last seconds": "Осталось секунд: 1",
+    "the countdown's warning": "5 секунд",
     "the end of the game": "Игра окончена",
 }
 

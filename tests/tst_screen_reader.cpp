@@ -47,7 +47,10 @@ private slots:
     void theCursorsCellHasTheFocus();
     void announcements_data();
     void announcements();
-    void theLastSecondsAreTold();
+    void theCountdownIsToldOnceARound();
+    void newsCutOffByAKeyIsToldOnceAgain_data();
+    void newsCutOffByAKeyIsToldOnceAgain();
+    void aNewMessageCarriesTheNewsItCutsOff();
     void sameWordsAreToldAgain();
     void aNewGameTellsItsFirstBalls();
     void aRunIsToldWithItsColourCellsAndScore_data();
@@ -67,6 +70,7 @@ private:
     std::unique_ptr<BoardWindow> board_;
     TForm2 *form_ = nullptr;
     std::unique_ptr<ShownNames> shown_;
+    std::int64_t now_ = 0; // the narrator's clock, in milliseconds
 };
 
 void ScreenReaderTest::init()
@@ -74,6 +78,7 @@ void ScreenReaderTest::init()
     board_ = std::make_unique<BoardWindow>();
     form_ = &board_->form;
     form_->Announcements().ListenForTesting();
+    form_->Narration().SetClockForTesting([this] { return now_; });
     ScriptedRandom({0, 0, 0}).Install(board_->game);
     form_->show();
     form_->activateWindow();
@@ -82,6 +87,8 @@ void ScreenReaderTest::init()
     form_->SetCell(2, 3, 2);
     form_->SetCell(4, 4, 3);
     form_->Announcements().Speak();
+    // Long enough for the new game's news to have been spoken.
+    now_ += 60000;
     shown_ = std::make_unique<ShownNames>(form_->Announcements());
 }
 
@@ -177,24 +184,65 @@ void ScreenReaderTest::announcements()
     QCOMPARE(form_->Announcements().Gathered(), QString());
 }
 
-void ScreenReaderTest::theLastSecondsAreTold()
+// Once a round, briefly, early enough for a move before the batch.
+void ScreenReaderTest::theCountdownIsToldOnceARound()
 {
     QStringList told;
     board_->game.CountdownStep = 0;
-    for (int tick = 0; tick < kCountdownDots + 1; ++tick) {
+    // A round, and the next one up to its warning.
+    for (int tick = 0; tick < kCountdownDots + 1 + 28; ++tick) {
+        now_ += 500;
         form_->TTimer();
         told << form_->Announcements().Gathered();
         form_->Announcements().Speak();
     }
     told.removeAll(QString());
-    QCOMPARE(told.mid(0, 5),
-             (QStringList {QString::fromUtf8("Осталось секунд: 5"),
-                           QString::fromUtf8("Осталось секунд: 4"),
-                           QString::fromUtf8("Осталось секунд: 3"),
-                           QString::fromUtf8("Осталось секунд: 2"),
-                           QString::fromUtf8("Осталось секунд: 1")}));
-    QCOMPARE(told.size(), 6);
-    QVERIFY(told[5].startsWith(QString::fromUtf8("Новый шар 1, 1: ")));
+    QCOMPARE(told.size(), 3);
+    QCOMPARE(told[0], QString::fromUtf8("5 секунд"));
+    QVERIFY(told[1].startsWith(QString::fromUtf8("Новый шар 1, 1: ")));
+    QCOMPARE(told[2], QString::fromUtf8("5 секунд"));
+}
+
+// News a key cuts off while it may still be spoken is told once again after the
+// key; news heard whole, or told again already, is not.
+void ScreenReaderTest::newsCutOffByAKeyIsToldOnceAgain_data()
+{
+    QTest::addColumn<int>("keyAfter");
+    QTest::addColumn<int>("toldAgain");
+    QTest::newRow("at once") << 100 << 1;
+    QTest::newRow("while it is spoken") << 2500 << 1;
+    QTest::newRow("after it was spoken") << 60000 << 0;
+}
+
+void ScreenReaderTest::newsCutOffByAKeyIsToldOnceAgain()
+{
+    QFETCH(int, keyAfter);
+    QFETCH(int, toldAgain);
+    ScriptedRandom({6, 1, 0}).Install(board_->game);
+    board_->game.CountdownStep = kCountdownDots;
+    form_->TTimer();
+    form_->Announcements().Speak();
+    const QString batch = QString::fromUtf8("Новый шар 2, 7: красный");
+    now_ += keyAfter;
+    Keys(QStringLiteral("R"));
+    form_->Announcements().Speak();
+    Keys(QStringLiteral("R"));
+    form_->Announcements().Speak();
+    QCOMPARE(Spoken(), QStringList(toldAgain + 1, batch));
+}
+
+// A lift while the news is spoken cuts it off: the lift's message carries it.
+void ScreenReaderTest::aNewMessageCarriesTheNewsItCutsOff()
+{
+    Keys(QStringLiteral("R R D D D"));
+    ScriptedRandom({6, 1, 0}).Install(board_->game);
+    board_->game.CountdownStep = kCountdownDots;
+    form_->TTimer();
+    form_->Announcements().Speak();
+    now_ += 1000;
+    Keys(QStringLiteral("Space"));
+    QCOMPARE(form_->Announcements().Gathered(),
+             QString::fromUtf8("Взят шар 4, 3: желтый. Новый шар 2, 7: красный"));
 }
 
 // A run cleared, and the end of the game, come from the judgement; the same words
@@ -206,12 +254,14 @@ void ScreenReaderTest::sameWordsAreToldAgain()
     board_->game.SetGameActive(1);
     form_->Timer1Timer();
     form_->Announcements().Speak();
+    now_ += 60000;
     board_->Load({"11111...", "........", "........", "........", "........", "........",
                   "........", "........"});
     form_->score->SetCaption("0");
     board_->game.SetBonus(0);
     form_->Timer1Timer();
     form_->Announcements().Speak();
+    now_ += 60000;
     const QString run = QString::fromUtf8(
             "Убран ряд из 5 шаров, красный, с 1, 1 по 1, 5. Очков: 1, счет: 1, бонус: 1");
     QCOMPARE(Spoken(), (QStringList {run, run}));
@@ -268,8 +318,8 @@ void ScreenReaderTest::theCountdownTellsTheBonusPointItSpends()
     board_->game.SetBonus(2);
     board_->game.CountdownStep = kCountdownDots;
     form_->TTimer();
-    QVERIFY(form_->Announcements().Gathered().endsWith(
-            QString::fromUtf8("Потрачено очко бонуса, осталось: 1")));
+    QCOMPARE(form_->Announcements().Gathered(),
+             QString::fromUtf8("Потрачено очко бонуса, осталось: 1"));
 }
 
 // A key after the end tells it again, with how to enter the result; a modifier
