@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "board/Unit2.h"
 
+#include "board/announcements.h"
 #include "board/cells.h"
 #include "board/countdown.h"
 #include "board/geometry.h"
@@ -92,6 +93,7 @@ void TForm2::CreateBoard()
     pictureGrid_ = new toolkit::PictureGrid(
             this, QStringLiteral("PictureGrid"),
             QRect(0, 0, kBoardSide * kCellPitch, kBoardSide * kCellPitch), kBoardSide);
+    pictureGrid_->setAccessibleDescription(BoardKeysText());
     pictureGrid_->OnMouseDown = [this](auto &sender, auto button, auto shift, int px, int py) {
         a11MouseDown(sender, button, shift, px, py);
     };
@@ -165,10 +167,24 @@ void TForm2::CreateTimers()
 
 void TForm2::keyPressEvent(QKeyEvent *event)
 {
-    if ((event->modifiers() & ~Qt::KeypadModifier) || !keyboard_->Key(*event))
+    const bool plain = !(event->modifiers() & ~Qt::KeypadModifier);
+    if (!plain || !(keyboard_->Key(*event) || AnswerSurvey(event->key())))
         toolkit::Form::keyPressEvent(event);
     if (!IsModifierKey(event->key()))
         narrator_->TellKeyPressed(score->Caption());
+}
+
+bool TForm2::AnswerSurvey(int key)
+{
+    const std::optional<Survey> survey = SurveyFor(key);
+    if (!survey)
+        return false;
+    const KeyboardCursor &keyCursor = keyboard_->KeyCursor();
+    const Cell cell = keyCursor.At();
+    const ColourCode colour =
+            keyCursor.Carrying() ? game_.DragColor : game_.Board()[ColumnMajorIndex(cell)];
+    narrator_->TellSurvey(*survey, SurveyPlace {cell, colour, score->Caption(), secondsShown_});
+    return true;
 }
 
 // A modal window (the name prompt) or the window's hiding ends a carry by keys, as

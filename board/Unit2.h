@@ -96,6 +96,7 @@ private:
     void FloatBallOver(Cell cell) override;
     void CountMove();
     SpawnOutcome PlaceBatch();
+    bool AnswerSurvey(int key);
 
     bool ShowBonus();
     void SleepJudge();

@@ -27,3 +27,15 @@ QString BonusSpentText(std::uint8_t bonusLeft);
 QString SecondsLeftText(int seconds);
 // The end, the score, and how the result is entered: by closing the window.
 QString GameOverText(const QByteArray &score);
+
+// The answers to the survey keys. A row's balls by column number, a column's by
+// row number: "Ряд 3: 1 красный, 5 зеленый".
+QString RowText(const BoardCells &board, int y);
+QString ColumnText(const BoardCells &board, int x);
+// Where the balls of the colour are; code 0 says the cell is empty.
+QString ColourText(const BoardCells &board, ColourCode colour);
+QString FreeCellsText(const BoardCells &board);
+QString StatusText(const QByteArray &score, std::uint8_t bonus, int secondsLeft);
+QString NoNewsText();
+// The board's keys, for its accessible description.
+QString BoardKeysText();

@@ -24,6 +24,26 @@ std::int64_t SteadyMilliseconds()
 
 } // namespace
 
+std::optional<Survey> SurveyFor(int key)
+{
+    switch (key) {
+    case Qt::Key_1:
+        return Survey::LastNews;
+    case Qt::Key_2:
+        return Survey::Row;
+    case Qt::Key_3:
+        return Survey::Column;
+    case Qt::Key_4:
+        return Survey::Colour;
+    case Qt::Key_5:
+        return Survey::FreeCells;
+    case Qt::Key_6:
+        return Survey::Status;
+    default:
+        return std::nullopt;
+    }
+}
+
 Narrator::Narrator(toolkit::Announcer &announcer, const GameState &game)
     : announcer_(announcer)
     , game_(game)
@@ -83,6 +103,29 @@ void Narrator::TellSecondsLeft(int seconds)
 {
     if (seconds == kSecondsWarned && announcer_.Listening())
         Tell(SecondsLeftText(seconds), Kind::Answer);
+}
+
+void Narrator::TellSurvey(Survey survey, const SurveyPlace &place)
+{
+    if (!announcer_.Listening())
+        return;
+    const BoardCells &board = game_.Board();
+    switch (survey) {
+    case Survey::LastNews:
+        // The news asked for is not told twice when a cut-off would tell it again.
+        cutOnce_.clear();
+        return Tell(lastNews_.isEmpty() ? NoNewsText() : lastNews_, Kind::Answer);
+    case Survey::Row:
+        return Tell(RowText(board, place.cell.y), Kind::Answer);
+    case Survey::Column:
+        return Tell(ColumnText(board, place.cell.x), Kind::Answer);
+    case Survey::Colour:
+        return Tell(ColourText(board, place.colour), Kind::Answer);
+    case Survey::FreeCells:
+        return Tell(FreeCellsText(board), Kind::Answer);
+    case Survey::Status:
+        return Tell(StatusText(place.score, game_.Bonus(), place.secondsLeft), Kind::Answer);
+    }
 }
 
 void Narrator::TellKeyPressed(const QByteArray &score)

@@ -9,8 +9,24 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 struct Run;
+
+// What a player may ask of the board at any time, each by a key of its own.
+enum class Survey { LastNews, Row, Column, Colour, FreeCells, Status };
+
+// The survey of a key: 1 to 6 on the main keys or the keypad; none for others.
+std::optional<Survey> SurveyFor(int key);
+
+// Where the player is, for a survey's answer.
+struct SurveyPlace
+{
+    Cell cell;         // the key cursor's
+    ColourCode colour; // of the ball carried, or else of the ball on the cell
+    QByteArray score;  // the score label's text
+    int secondsLeft;   // as the countdown shows them
+};
 
 namespace toolkit {
 class Announcer;
@@ -51,6 +67,8 @@ public:
     // that a player who missed it does not play on; before, kept news it may have
     // cut off.
     void TellKeyPressed(const QByteArray &score);
+
+    void TellSurvey(Survey survey, const SurveyPlace &place);
 
     // Milliseconds of a steady clock; tests set their own.
     void SetClockForTesting(std::function<std::int64_t()> clock) { clock_ = std::move(clock); }

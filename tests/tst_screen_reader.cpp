@@ -57,6 +57,9 @@ private slots:
     void aRunIsToldWithItsColourCellsAndScore();
     void theCountdownTellsTheBonusPointItSpends();
     void theEndIsToldAgainAtAnyKey();
+    void surveyKeys_data();
+    void surveyKeys();
+    void theBoardDescribesItsKeys();
     void nothingIsToldWithoutAScreenReader();
     void theWindowsHaveNamesOfTheirOwn();
     void theScoreAndTheBonusAreLabelledByTheirCaptions_data();
@@ -101,9 +104,11 @@ void ScreenReaderTest::cleanup()
 void ScreenReaderTest::Keys(const QString &words)
 {
     static const QHash<QString, Qt::Key> kKeys = {
-            {QStringLiteral("R"), Qt::Key_Right},
-            {QStringLiteral("D"), Qt::Key_Down},
-            {QStringLiteral("Space"), Qt::Key_Space},
+            {QStringLiteral("R"), Qt::Key_Right},     {QStringLiteral("D"), Qt::Key_Down},
+            {QStringLiteral("Space"), Qt::Key_Space}, {QStringLiteral("1"), Qt::Key_1},
+            {QStringLiteral("2"), Qt::Key_2},         {QStringLiteral("3"), Qt::Key_3},
+            {QStringLiteral("4"), Qt::Key_4},         {QStringLiteral("5"), Qt::Key_5},
+            {QStringLiteral("6"), Qt::Key_6},
     };
     for (const QString &word : words.split(QLatin1Char(' '), Qt::SkipEmptyParts))
         QTest::keyClick(form_->windowHandle(), kKeys.value(word));
@@ -423,6 +428,69 @@ void ScreenReaderTest::theRecordsReadAsTenRanksAfterTheButtons()
     QCOMPARE(QApplication::focusWidget(), ranks->CellAt(0, 0));
     QTest::keyClick(form1.windowHandle(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), ranks->CellAt(1, 0));
+}
+
+// The board holds yellow on 4, 3 and green on 5, 5; the key cursor is on 1, 1.
+void ScreenReaderTest::surveyKeys_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("an empty row") << ""
+                                  << "2"
+                                  << "Ряд 1: пусто";
+    QTest::newRow("the key cursor's row") << "D D D D"
+                                          << "2"
+                                          << "Ряд 5: 5 зеленый";
+    QTest::newRow("its column") << "R R"
+                                << "3"
+                                << "Столбец 3: 4 желтый";
+    QTest::newRow("the colour under it") << "R R R R D D D D"
+                                         << "4"
+                                         << "зеленый: 5, 5";
+    QTest::newRow("the colour carried") << "R R D D D Space R"
+                                        << "4"
+                                        << "желтый: нет";
+    QTest::newRow("an empty cell's colour") << ""
+                                            << "4"
+                                            << "Клетка пуста";
+    QTest::newRow("the free cells") << ""
+                                    << "5"
+                                    << "Свободно клеток: 62";
+    QTest::newRow("the score, the bonus and the seconds")
+            << ""
+            << "6"
+            << "Счет: 0, бонус: 0, осталось секунд: 18";
+    QTest::newRow("the new game's news") << ""
+                                         << "1"
+                                         << "Новая игра. Шары: 1, 1: красный";
+    QTest::newRow("a batch's news, not the drop") << "R R D D D Space R Space"
+                                                  << "1"
+                                                  << "Новый шар 1, 1: красный";
+}
+
+void ScreenReaderTest::surveyKeys()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, key);
+    QFETCH(QString, told);
+    Keys(before);
+    form_->Announcements().Speak();
+    now_ += 60000;
+    const BoardCells board = board_->game.Board();
+    Keys(key);
+    QCOMPARE(form_->Announcements().Gathered(), told);
+    QCOMPARE(board_->game.Board(), board);
+}
+
+void ScreenReaderTest::theBoardDescribesItsKeys()
+{
+    const QString description =
+            QAccessible::queryAccessibleInterface(
+                    form_->findChild<toolkit::PictureGrid *>(QStringLiteral("PictureGrid")))
+                    ->text(QAccessible::Description);
+    for (int key = 1; key <= 6; ++key)
+        QVERIFY2(description.contains(QStringLiteral("%1: ").arg(key)), qPrintable(description));
 }
 
 KUGELIX_TEST_MAIN(ScreenReaderTest)
