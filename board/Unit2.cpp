@@ -116,6 +116,9 @@ void TForm2::CreateBoard()
     cur = new toolkit::PictureControl(this, QStringLiteral("cur"),
                                       QRect(254, 281, kCellSide, kCellSide));
     cur->SetTransparent(true);
+    // A drag holds the pointer's capture on its cell; any other press on cur, such
+    // as on a ball carried by keys, is one on the cell beneath it.
+    cur->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 void TForm2::CreateLabels()
