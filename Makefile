@@ -21,7 +21,7 @@ TEST_PACKAGES := $(GAME_PACKAGES) \
             at-spi2-core python3-pyatspi dbus-daemon
 BENCH_PACKAGES := libbenchmark-dev valgrind
 # A real screen reader: Orca, speaking through speech-dispatcher to espeak-ng.
-SCREEN_READER_PACKAGES := orca speech-dispatcher espeak-ng python3-speechd
+SCREEN_READER_PACKAGES := orca speech-dispatcher espeak-ng python3-speechd locales
 ROBUST_PACKAGES := clang libclang-rt-14-dev
 PACKAGE_PACKAGES := dpkg-dev file
 PACKAGE_TEST_PACKAGES := lintian debootstrap

@@ -11,8 +11,8 @@ move made with the real pointer) and the countdown. It also checks that the
 windows' class is the desktop entry's StartupWMClass, that the board reads as one
 table of 8 by 8 cells, and plays a game with keys only: Tab through the buttons,
 the focus on the board's cells, and every kind of notification the game shows
-(a lift, a drop, a drop refused, new balls, a run, a bonus point spent, the last
-seconds of the countdown, the end of the game) reaching the bus.
+(a lift, a drop, a drop refused, new balls, a run, a bonus point spent, the
+countdown's warning, the end of the game) reaching the bus.
 
 Usage: dbus-run-session -- desktop_integration.py KUGELIX_BINARY DESKTOP_FILE
 """
@@ -28,9 +28,9 @@ import warnings
 
 import pyatspi
 
-from desktop_session import (CELL_NAME, EMPTY, RECORDS_FILE, Desktop, KeyboardPlayer,
+from desktop_session import (CELL_NAME, EMPTY, RECORDS_FILE, Desktop, Heard, KeyboardPlayer,
                              descendants, enable_accessibility, extents, find_application, key,
-                             play_to_the_end, poll, pump_events, records_file_bytes)
+                             play_to_the_end, poll, records_file_bytes)
 
 # Ranks 1 to 10; "&&" shows as one "&".
 TABLE = [("Анна", "950"), ("Борис", "820"), ("Вера", "700"), ("Глеб", "640"),
@@ -280,45 +280,6 @@ class DesktopIntegrationTest(unittest.TestCase):
              "the name prompt")
         key("Return")
         poll(lambda: self.board_window() is None, "the board window to close")
-
-
-class Heard:
-    """The focus changes and the notifications shown, as they reach the bus."""
-
-    def __init__(self):
-        self.focused = []
-        self.shown = []
-        pyatspi.Registry.registerEventListener(self.hear, "object:state-changed:focused",
-                                               "object:state-changed:showing")
-
-    def stop(self):
-        pyatspi.Registry.deregisterEventListener(self.hear, "object:state-changed:focused",
-                                                 "object:state-changed:showing")
-
-    def hear(self, event):
-        if not event.detail1:
-            return
-        role = event.source.getRole()
-        if event.type.endswith("focused"):
-            self.focused.append((event.source.name, role))
-        elif role == pyatspi.ROLE_NOTIFICATION:
-            self.shown.append(event.source.name)
-
-    def forget(self):
-        pump_events()
-        self.focused.clear()
-
-    def new_focus(self, pattern=None):
-        """The next focus heard (whose name matches pattern), or None."""
-        while self.focused:
-            name, role = self.focused.pop(0)
-            if pattern is None or pattern.match(name):
-                return name, role
-        return None
-
-    def notices(self):
-        pump_events()
-        return "\n".join(self.shown)
 
 
 if __name__ == "__main__":

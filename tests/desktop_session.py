@@ -217,3 +217,42 @@ def play_to_the_end(player, told, max_moves=80):
     while player.free_cells() >= 3 and player.moves < max_moves:
         player.play_move()
     poll(lambda: "Игра окончена" in told(), "the end of the game", 5)
+
+
+class Heard:
+    """The focus changes and the notifications shown, as they reach the bus."""
+
+    def __init__(self):
+        self.focused = []
+        self.shown = []
+        pyatspi.Registry.registerEventListener(self.hear, "object:state-changed:focused",
+                                               "object:state-changed:showing")
+
+    def stop(self):
+        pyatspi.Registry.deregisterEventListener(self.hear, "object:state-changed:focused",
+                                                 "object:state-changed:showing")
+
+    def hear(self, event):
+        if not event.detail1:
+            return
+        role = event.source.getRole()
+        if event.type.endswith("focused"):
+            self.focused.append((event.source.name, role))
+        elif role == pyatspi.ROLE_NOTIFICATION:
+            self.shown.append(event.source.name)
+
+    def forget(self):
+        pump_events()
+        self.focused.clear()
+
+    def new_focus(self, pattern=None):
+        """The next focus heard (whose name matches pattern), or None."""
+        while self.focused:
+            name, role = self.focused.pop(0)
+            if pattern is None or pattern.match(name):
+                return name, role
+        return None
+
+    def notices(self):
+        pump_events()
+        return "\n".join(self.shown)
