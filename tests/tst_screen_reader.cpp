@@ -68,6 +68,8 @@ private slots:
 
 private:
     void Keys(const QString &words);
+    // The countdown runs out and brings a red ball to 2, 7, which is spoken.
+    void SpeakCountdownBatch();
     QStringList Spoken() const { return shown_->names; }
 
     std::unique_ptr<BoardWindow> board_;
@@ -112,6 +114,14 @@ void ScreenReaderTest::Keys(const QString &words)
     };
     for (const QString &word : words.split(QLatin1Char(' '), Qt::SkipEmptyParts))
         QTest::keyClick(form_->windowHandle(), kKeys.value(word));
+}
+
+void ScreenReaderTest::SpeakCountdownBatch()
+{
+    ScriptedRandom({6, 1, 0}).Install(board_->game);
+    board_->game.CountdownStep = kCountdownDots;
+    form_->TTimer();
+    form_->Announcements().Speak();
 }
 
 void ScreenReaderTest::theBoardIsOneTableOfCells()
@@ -223,10 +233,7 @@ void ScreenReaderTest::newsCutOffByAKeyIsToldOnceAgain()
 {
     QFETCH(int, keyAfter);
     QFETCH(int, toldAgain);
-    ScriptedRandom({6, 1, 0}).Install(board_->game);
-    board_->game.CountdownStep = kCountdownDots;
-    form_->TTimer();
-    form_->Announcements().Speak();
+    SpeakCountdownBatch();
     const QString batch = QString::fromUtf8("Новый шар 2, 7: красный");
     now_ += keyAfter;
     Keys(QStringLiteral("R"));
@@ -240,10 +247,7 @@ void ScreenReaderTest::newsCutOffByAKeyIsToldOnceAgain()
 void ScreenReaderTest::aNewMessageCarriesTheNewsItCutsOff()
 {
     Keys(QStringLiteral("R R D D D"));
-    ScriptedRandom({6, 1, 0}).Install(board_->game);
-    board_->game.CountdownStep = kCountdownDots;
-    form_->TTimer();
-    form_->Announcements().Speak();
+    SpeakCountdownBatch();
     now_ += 1000;
     Keys(QStringLiteral("Space"));
     QCOMPARE(form_->Announcements().Gathered(),
