@@ -203,11 +203,11 @@ class KeyboardPlayer:
         self.move(balls[0], balls[1])
 
 
-def play_to_the_end(player, told, max_moves=80):
+def play_to_the_end(player, told, max_moves=80, ends=True):
     """A game of three balls a move, from a refused drop, through runs until one
     is cleared and a move that spends its bonus point, the countdown left to run
-    out, to moves that fill the board until the game ends. told() is what the
-    game has told so far."""
+    out, to moves that fill the board until the game ends (unless ends is false:
+    then up to max_moves). told() is what the game has told so far."""
     player.refused_move()
     while "Убран ряд" not in told() and player.free_cells() >= 3 and player.moves < max_moves // 2:
         player.play_move()
@@ -216,7 +216,8 @@ def play_to_the_end(player, told, max_moves=80):
     time.sleep(6)
     while player.free_cells() >= 3 and player.moves < max_moves:
         player.play_move()
-    poll(lambda: "Игра окончена" in told(), "the end of the game", 5)
+    if ends:
+        poll(lambda: "Игра окончена" in told(), "the end of the game", 5)
 
 
 class Heard:

@@ -11,8 +11,8 @@ the length of its sound (into no device), so that a key or a new utterance cuts
 it off as it would a player's.
 
 Two games are played with keys, their moves chosen from the cells read through
-AT-SPI: at "Легкая" and at "Очень сложная", each through a run, a bonus point, a
-countdown left to run out and the board filled to the end. For each, every
+AT-SPI, each through a run, a bonus point and a countdown left to run out: at
+"Легкая" for 40 moves, at "Очень сложная" with the board filled to the end. For each, every
 notification the game showed is printed as heard whole, cut off, or never
 spoken, with the seconds the countdown's speech took a round. Then games are
 played at "Очень легкая" by a player that chooses each move only from what it
@@ -274,44 +274,52 @@ class EarPlayer(KeyboardPlayer):
         return missed
 
     def learn(self, text):
-        if "Игра окончена" in text:
+        """What an utterance tells of the board, sentence by sentence in its order."""
+        for sentence in text.split(". "):
+            self.learn_sentence(sentence)
+
+    def learn_sentence(self, sentence):
+        if "Игра окончена" in sentence:
             self.over = True
-        for row, cells in ROW_HEARD.findall(text):
-            y = int(row) - 1
+        row = ROW_HEARD.search(sentence)
+        run = RUN_HEARD.search(sentence)
+        lifted = re.search(r"Взят шар ([1-8]), ([1-8])", sentence)
+        if row:
+            y = int(row.group(1)) - 1
             for x in range(8):
                 self.known[(x, y)] = EMPTY
-            for column, colour in re.findall(r"(\d) (\w+)", cells):
+            for column, colour in re.findall(r"(\d) (\w+)", row.group(2)):
                 self.known[(int(column) - 1, y)] = colour
-        for run in RUN_HEARD.findall(text):
-            (y0, x0, y1, x1) = (int(n) - 1 for n in run)
-            steps = max(abs(x1 - x0), abs(y1 - y0))
-            for i in range(steps + 1):
-                self.known[(x0 + i * (x1 > x0) - i * (x1 < x0),
-                            y0 + i * (y1 > y0) - i * (y1 < y0))] = EMPTY
-        for row, column, colour in CELL_HEARD.findall(text):
-            self.known[(int(column) - 1, int(row) - 1)] = colour
-        lifted = re.search(r"Взят шар ([1-8]), ([1-8])", text)
-        if lifted:
+        elif run:
+            (y0, x0, y1, x1) = (int(n) - 1 for n in run.groups())
+            for i in range(max(abs(x1 - x0), abs(y1 - y0)) + 1):
+                self.known[(x0 + i * ((x1 > x0) - (x1 < x0)),
+                            y0 + i * ((y1 > y0) - (y1 < y0)))] = EMPTY
+        elif lifted:
             self.known[(int(lifted.group(2)) - 1, int(lifted.group(1)) - 1)] = EMPTY
+        else:
+            for row_number, column, colour in CELL_HEARD.findall(sentence):
+                self.known[(int(column) - 1, int(row_number) - 1)] = colour
 
     def survey(self):
-        """Every row, by the survey key, each heard to its end."""
+        """Every row, by the survey key, each heard to its end; the key cuts off
+        the full row that Orca starts to read when the cursor enters it."""
         for y in range(8):
             self.go((self.cursor[0], y))
-            self.listen()
             key("2")
             self.listen()
 
     def cells(self):
-        return dict(self.known)
+        """The board as heard; a cell never heard of counts as empty."""
+        return {(x, y): self.known.get((x, y), EMPTY) for x in range(8) for y in range(8)}
 
-    def play(self, max_moves=60):
+    def play(self, max_moves=60, max_seconds=600):
+        deadline = time.monotonic() + max_seconds
         self.listen()
         self.survey()
-        while not self.over and self.moves < max_moves:
-            if len(self.known) < 64 or self.listen():
+        while not self.over and self.moves < max_moves and time.monotonic() < deadline:
+            if self.listen():
                 self.survey()
-                continue
             source, target = self.next_move()
             self.go(source)
             key("space")
@@ -323,13 +331,13 @@ class EarPlayer(KeyboardPlayer):
                 self.survey()
 
 
-def scripted_game(session, game, level):
+def scripted_game(session, game, level, ends):
     since = time.time()
     heard = Heard()
     board = game.start(level)
     player = KeyboardPlayer(board)
     time.sleep(1)
-    play_to_the_end(player, heard.notices)
+    play_to_the_end(player, heard.notices, max_moves=40, ends=ends)
     time.sleep(3)
     shown = [told for told in heard.notices().split("\n") if told]
     heard.stop()
@@ -364,8 +372,9 @@ def main():
         heard_kinds, lost, scores = set(), [], []
         try:
             game = Game(session.start(binary))
-            for level in ["Легкая", "Очень сложная"]:
-                kinds, missed = scripted_game(session, game, level)
+            # Two balls a move seldom fill the board: that game is closed after its moves.
+            for level, ends in [("Легкая", False), ("Очень сложная", True)]:
+                kinds, missed = scripted_game(session, game, level, ends)
                 heard_kinds |= kinds
                 lost += missed
             for number in range(1, ear_games + 1):
