@@ -130,6 +130,8 @@ void Narrator::TellSurvey(Survey survey, const SurveyPlace &place)
 
 void Narrator::TellKeyPressed(const QByteArray &score)
 {
+    if (!announcer_.Listening())
+        return;
     if (game_.GameActive() == 0) {
         cutOnce_.clear();
         TellGameOver(score);

@@ -11,7 +11,7 @@ the length of its sound (into no device), so that a key or a new utterance cuts
 it off as it would a player's.
 
 Two games are played with keys, their moves chosen from the cells read through
-AT-SPI, each through a run, a bonus point and a countdown left to run out: at
+AT-SPI and each made when the speech of the last has ended, each through a run, a bonus point and a countdown left to run out: at
 "Легкая" for 40 moves, at "Очень сложная" with the board filled to the end. For each, every
 notification the game showed is printed as heard whole, cut off, or never
 spoken, with the seconds the countdown's speech took a round. Then games are
@@ -259,10 +259,7 @@ class EarPlayer(KeyboardPlayer):
 
     def listen(self):
         """Waits until speech is silent, then learns from what was played whole."""
-        deadline = time.monotonic() + 30
-        while time.time() < self.session.silent_since() + 0.3 and time.monotonic() < deadline:
-            pump_events()
-            time.sleep(0.1)
+        wait_for_silence(self.session)
         heard = self.session.utterances()
         missed = False
         for utterance in heard[self.read_up_to:]:
@@ -331,11 +328,38 @@ class EarPlayer(KeyboardPlayer):
                 self.survey()
 
 
+class ListeningPlayer(KeyboardPlayer):
+    """Chooses its moves from the cells read through AT-SPI, and as a player does,
+    lets the speech of each lift and drop end before its next key."""
+
+    def __init__(self, board, session):
+        super().__init__(board)
+        self.session = session
+
+    def move(self, source, target):
+        self.go(source)
+        key("space")
+        wait_for_silence(self.session)
+        self.go(target)
+        key("space")
+        self.moves += 1
+        wait_for_silence(self.session)
+
+
+def wait_for_silence(session, longest=30):
+    """Until the last utterance has been played, and a breath more."""
+    deadline = time.monotonic() + longest
+    time.sleep(0.3)
+    while time.time() < session.silent_since() + 0.3 and time.monotonic() < deadline:
+        pump_events()
+        time.sleep(0.1)
+
+
 def scripted_game(session, game, level, ends):
     since = time.time()
     heard = Heard()
     board = game.start(level)
-    player = KeyboardPlayer(board)
+    player = ListeningPlayer(board, session)
     time.sleep(1)
     play_to_the_end(player, heard.notices, max_moves=40, ends=ends)
     time.sleep(3)
