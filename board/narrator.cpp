@@ -9,6 +9,10 @@
 
 namespace {
 
+// How long the keys rest before news they cut off is told again: long enough
+// for a few keys pressed in a row to count as one.
+constexpr int kKeysPauseMilliseconds = 700;
+
 // The countdown is told at this many seconds left: time for one more move.
 constexpr int kSecondsWarned = 5;
 
@@ -48,7 +52,11 @@ Narrator::Narrator(toolkit::Announcer &announcer, const GameState &game)
     : announcer_(announcer)
     , game_(game)
     , clock_(SteadyMilliseconds)
-{ }
+{
+    keysPause_.setSingleShot(true);
+    keysPause_.setInterval(kKeysPauseMilliseconds);
+    keysPause_.callOnTimeout([this] { TellUnheardNews(); });
+}
 
 void Narrator::TellLifted(Cell cell)
 {
@@ -112,8 +120,8 @@ void Narrator::TellSurvey(Survey survey, const SurveyPlace &place)
     const BoardCells &board = game_.Board();
     switch (survey) {
     case Survey::LastNews:
-        // The news asked for is not told twice when a cut-off would tell it again.
-        cutOnce_.clear();
+        // The news asked for is heard now, or asked for again.
+        unheard_.clear();
         return Tell(lastNews_.isEmpty() ? NoNewsText() : lastNews_, Kind::Answer);
     case Survey::Row:
         return Tell(RowText(board, place.cell.y), Kind::Answer);
@@ -133,24 +141,35 @@ void Narrator::TellKeyPressed(const QByteArray &score)
     if (!announcer_.Listening())
         return;
     if (game_.GameActive() == 0) {
-        cutOnce_.clear();
+        unheard_.clear();
         TellGameOver(score);
         return;
     }
-    // A key that brought a message of its own has told the news it cut off in it.
-    if (announcer_.Gathered().isEmpty() && Speaking())
-        TellAgain(std::exchange(cutOnce_, {}));
+    // News still gathered has not been spoken yet; news spoken to its end was heard.
+    if (!announcer_.Gathered().isEmpty())
+        return;
+    if (Speaking())
+        keysPause_.start();
+    else
+        unheard_.clear();
+}
+
+void Narrator::TellUnheardNews()
+{
+    keysPause_.stop();
+    if (!unheard_.isEmpty() && announcer_.Gathered().isEmpty())
+        TellAgain(unheard_);
 }
 
 // The announcer says what it gathers as one message. A new message cuts off the
-// last one while that is spoken, and carries its news once again.
+// last one while that is spoken, and carries its news again.
 void Narrator::Tell(const QString &text, Kind kind)
 {
     if (text.isEmpty())
         return;
     QStringList cut;
     if (announcer_.Gathered().isEmpty()) {
-        cut = std::exchange(cutOnce_, {});
+        cut = std::exchange(unheard_, {});
         if (!Speaking())
             cut.clear();
         newsInMessage_ = false;
@@ -159,6 +178,7 @@ void Narrator::Tell(const QString &text, Kind kind)
     if (kind == Kind::News)
         KeepNews(text);
     TellAgain(cut);
+    unheard_ << cut;
 }
 
 void Narrator::TellAgain(const QStringList &texts)
@@ -171,7 +191,7 @@ void Narrator::TellAgain(const QStringList &texts)
 
 void Narrator::KeepNews(const QString &text)
 {
-    cutOnce_ << text;
+    unheard_ << text;
     lastNews_ = newsInMessage_ ? lastNews_ + QStringLiteral(". ") + text : text;
     newsInMessage_ = true;
 }

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <cstdint>
 #include <functional>
@@ -38,9 +39,10 @@ class Announcer;
 // text, Windows-1251.
 //
 // A key press, and a new message, make a screen reader stop speaking. What the
-// player did not cause (a batch, a run, a bonus point spent, the end) is news:
-// news that either cuts off while it may still be spoken is told once again,
-// after what cut it off, and the last news stays for the player to ask again.
+// player did not cause (a batch, a run, a bonus point spent, the end) is news,
+// and news is told until it has been heard: a new message carries the news it
+// cuts off, and news a key cuts off is told again once the keys pause. The last
+// news stays for the player to ask again.
 class Narrator
 {
 public:
@@ -64,9 +66,11 @@ public:
     // Told once a round, early enough to make a move before the batch.
     void TellSecondsLeft(int seconds);
     // After a key on the board: once the game is over its end is told again, so
-    // that a player who missed it does not play on; before, kept news it may have
-    // cut off.
+    // that a player who missed it does not play on; before, news it may have cut
+    // off is told again after a pause of the keys.
     void TellKeyPressed(const QByteArray &score);
+    // The news not yet heard whole, again; the pause's single-shot calls it.
+    void TellUnheardNews();
 
     void TellSurvey(Survey survey, const SurveyPlace &place);
 
@@ -83,8 +87,9 @@ private:
     toolkit::Announcer &announcer_;
     const GameState &game_;
     std::function<std::int64_t()> clock_;
+    QTimer keysPause_;
     std::int64_t spokenUntil_ = 0; // when the last message will have been spoken
-    QStringList cutOnce_;          // its news, not yet told again
+    QStringList unheard_;          // news in it or cut off before
     QString lastNews_;             // the news of the last message that had any
     bool newsInMessage_ = false;   // the message being gathered has news
 };

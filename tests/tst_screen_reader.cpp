@@ -48,8 +48,8 @@ private slots:
     void announcements_data();
     void announcements();
     void theCountdownIsToldOnceARound();
-    void newsCutOffByAKeyIsToldOnceAgain_data();
-    void newsCutOffByAKeyIsToldOnceAgain();
+    void newsCutOffByAKeyIsToldAgain_data();
+    void newsCutOffByAKeyIsToldAgain();
     void aNewMessageCarriesTheNewsItCutsOff();
     void sameWordsAreToldAgain();
     void aNewGameTellsItsFirstBalls();
@@ -218,29 +218,36 @@ void ScreenReaderTest::theCountdownIsToldOnceARound()
     QCOMPARE(told[2], QString::fromUtf8("5 секунд"));
 }
 
-// News a key cuts off while it may still be spoken is told once again after the
-// key; news heard whole, or told again already, is not.
-void ScreenReaderTest::newsCutOffByAKeyIsToldOnceAgain_data()
+// News a key cuts off while it may still be spoken is told again when the keys
+// pause, until a key finds it heard to its end.
+void ScreenReaderTest::newsCutOffByAKeyIsToldAgain_data()
 {
-    QTest::addColumn<int>("keyAfter");
+    QTest::addColumn<QList<int>>("keysAfter");
     QTest::addColumn<int>("toldAgain");
-    QTest::newRow("at once") << 100 << 1;
-    QTest::newRow("while it is spoken") << 2500 << 1;
-    QTest::newRow("after it was spoken") << 60000 << 0;
+    QTest::newRow("a key at once") << QList<int> {100} << 1;
+    QTest::newRow("a key while it is spoken") << QList<int> {2500} << 1;
+    QTest::newRow("cut off again while told again") << QList<int> {100, 500} << 2;
+    QTest::newRow("a key after it was spoken") << QList<int> {60000} << 0;
 }
 
-void ScreenReaderTest::newsCutOffByAKeyIsToldOnceAgain()
+void ScreenReaderTest::newsCutOffByAKeyIsToldAgain()
 {
-    QFETCH(int, keyAfter);
+    QFETCH(QList<int>, keysAfter);
     QFETCH(int, toldAgain);
     SpeakCountdownBatch();
-    const QString batch = QString::fromUtf8("Новый шар 2, 7: красный");
-    now_ += keyAfter;
+    for (const int after : keysAfter) {
+        now_ += after;
+        Keys(QStringLiteral("R"));
+        QCOMPARE(form_->Announcements().Gathered(), QString());
+        form_->Narration().TellUnheardNews();
+        form_->Announcements().Speak();
+    }
+    // Heard to its end at last: a later key and pause tell nothing.
+    now_ += 60000;
     Keys(QStringLiteral("R"));
+    form_->Narration().TellUnheardNews();
     form_->Announcements().Speak();
-    Keys(QStringLiteral("R"));
-    form_->Announcements().Speak();
-    QCOMPARE(Spoken(), QStringList(toldAgain + 1, batch));
+    QCOMPARE(Spoken(), QStringList(toldAgain + 1, QString::fromUtf8("Новый шар 2, 7: красный")));
 }
 
 // A lift while the news is spoken cuts it off: the lift's message carries it.
