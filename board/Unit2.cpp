@@ -191,12 +191,16 @@ bool TForm2::AnswerSurvey(int key)
 }
 
 // A modal window (the name prompt) or the window's hiding ends a carry by keys, as
-// it ends a drag by the mouse. Keyboard play is made after the controls, when the
-// window has already had events of its own.
+// it ends a drag by the mouse. Keyboard play and the narrator are made after the
+// controls, when the window has already had events of its own.
 bool TForm2::event(QEvent *event)
 {
     const bool endsCarry = event->type() == QEvent::WindowBlocked || event->type() == QEvent::Hide;
     if (endsCarry && keyboard_)
         keyboard_->PutCarriedBallBack();
+    // A screen reader reads the window that comes to the front, cutting off what
+    // it was saying, as the news of a new game.
+    if (event->type() == QEvent::WindowActivate && narrator_)
+        narrator_->TellSpeechCut();
     return toolkit::Form::event(event);
 }

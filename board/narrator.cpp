@@ -148,10 +148,19 @@ void Narrator::TellKeyPressed(const QByteArray &score)
     // News still gathered has not been spoken yet; news spoken to its end was heard.
     if (!announcer_.Gathered().isEmpty())
         return;
-    if (Speaking())
+    if (Speaking()) {
         keysPause_.start();
-    else
-        unheard_.clear();
+        return;
+    }
+    unheard_.clear();
+    keysPause_.stop();
+}
+
+// Also news still gathered: it is spoken into what cuts it off.
+void Narrator::TellSpeechCut()
+{
+    if (announcer_.Listening() && !unheard_.isEmpty())
+        keysPause_.start();
 }
 
 void Narrator::TellUnheardNews()

@@ -69,8 +69,13 @@ public:
     // that a player who missed it does not play on; before, news it may have cut
     // off is told again after a pause of the keys.
     void TellKeyPressed(const QByteArray &score);
+    // Something else makes the screen reader stop speaking, as the window's
+    // activation does: the news not yet heard is told again after a pause.
+    void TellSpeechCut();
     // The news not yet heard whole, again; the pause's single-shot calls it.
     void TellUnheardNews();
+    // Whether that single-shot is on its way.
+    bool NewsDue() const { return keysPause_.isActive(); }
 
     void TellSurvey(Survey survey, const SurveyPlace &place);
 

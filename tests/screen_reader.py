@@ -16,7 +16,8 @@ AT-SPI and each made when the speech of the last has ended, each through a run, 
 notification the game showed is printed as heard whole, cut off, or never
 spoken, with the seconds the countdown's speech took a round. Then games are
 played at "Очень легкая" by a player that chooses each move only from what it
-heard (EAR_GAMES of them, 1 unless set), and their scores are printed.
+heard (EAR_GAMES of them, 1 unless set), and their scores are printed;
+EAR_ONLY=1 plays these alone.
 
 Fails when news of a batch, a run or the end went unspoken and was never told
 again, or when a kind of message never reached the ear.
@@ -156,48 +157,50 @@ def kind_of(text):
     return next((kind for kind, words in KINDS if words in text), "other")
 
 
+def words(text):
+    """The text as words alone: Orca cuts a notification into sentences, and adds
+    its own words before it."""
+    return " ".join(re.findall(r"\w+", text.lower()))
+
+
 def sentences(text):
-    return [part for part in re.split(r"(?<=[^0-9])\. ", text) if part]
+    return [part for part in text.split(". ") if part]
 
 
-def hearing(told, utterances):
-    """How a notification reached the ear: each of its sentences in an utterance
-    played whole, some in one played at all, or none."""
-    whole = " | ".join(u["text"] for u in utterances if u["whole"])
-    started = " | ".join(u["text"] for u in utterances)
-    parts = sentences(told)
-    if all(part in whole for part in parts):
+def hearing(sentence, utterances):
+    """How a sentence reached the ear: in an utterance played whole, in one cut
+    off, or never."""
+    if words(sentence) in " ".join(words(u["text"]) for u in utterances if u["whole"]):
         return "whole"
-    if any(part in started for part in parts):
+    if words(sentence) in " ".join(words(u["text"]) for u in utterances):
         return "cut"
     return "never"
 
 
 def report(title, session, shown, since):
-    """Prints what the game showed and how it was heard since the time given; returns
-    the kinds that reached the ear, and the news lost: never spoken, and not told
-    again in a later message that was heard whole."""
+    """Prints each sentence the game told since the time given and how it was
+    heard; returns the kinds that reached the ear, and the news lost: never
+    spoken, and never told again in a sentence heard whole."""
     utterances = [u for u in session.utterances() if u["start"] >= since]
-    hows = [(told, hearing(told, utterances)) for told in shown]
+    told = [sentence for notice in shown for sentence in sentences(notice)]
+    hows = [hearing(sentence, utterances) for sentence in told]
     print("\n%s: what the game told, and how it was heard" % title)
     heard_kinds, lost = set(), []
-    for index, (told, how) in enumerate(hows):
-        kind = kind_of(told)
-        print("  %-5s %-17s %s" % (how, kind, told))
+    for sentence, how in zip(told, hows):
+        kind = kind_of(sentence)
+        print("  %-5s %-17s %s" % (how, kind, sentence))
         if how != "never":
             heard_kinds.add(kind)
-        told_again = any(told in later and later_how == "whole"
-                         for later, later_how in hows[index + 1:])
-        if how == "never" and kind in NEWS and not told_again:
-            lost.append(told)
+        elif kind in NEWS and "whole" not in (h for t, h in zip(told, hows) if t == sentence):
+            lost.append(sentence)
     warnings_spoken = [u for u in utterances if kind_of(u["text"]) == "countdown"]
-    rounds = max(1, sum(kind_of(told) == "countdown" for told in shown))
+    rounds = max(1, sum(kind_of(sentence) == "countdown" for sentence in told))
     print("  countdown speech: %.1f s a round over %d rounds"
           % (sum(u["length"] for u in warnings_spoken) / rounds, rounds))
     print("  speech: %d utterances, %d whole, %.0f s in all"
           % (len(utterances), sum(u["whole"] for u in utterances),
              sum(u["length"] for u in utterances)))
-    return heard_kinds, lost
+    return heard_kinds, sorted(set(lost))
 
 
 class Game:
@@ -254,7 +257,7 @@ class EarPlayer(KeyboardPlayer):
         super().__init__(board)
         self.session = session
         self.known = {}
-        self.read_up_to = 0
+        self.read_up_to = len(session.utterances())
         self.over = False
 
     def listen(self):
@@ -356,6 +359,7 @@ def wait_for_silence(session, longest=30):
 
 
 def scripted_game(session, game, level, ends):
+    pump_events()
     since = time.time()
     heard = Heard()
     board = game.start(level)
@@ -370,6 +374,7 @@ def scripted_game(session, game, level, ends):
 
 
 def game_by_ear(session, game, number):
+    pump_events()
     since = time.time()
     heard = Heard()
     board = game.start("Очень легкая")
@@ -391,13 +396,14 @@ def main():
     warnings.simplefilter("ignore", DeprecationWarning)
     binary = os.path.abspath(sys.argv[1])
     ear_games = int(os.environ.get("EAR_GAMES", "1"))
+    levels = [] if os.environ.get("EAR_ONLY") else [("Легкая", False), ("Очень сложная", True)]
     with tempfile.TemporaryDirectory(prefix="kugelix-orca-") as root:
         session = Session(root)
         heard_kinds, lost, scores = set(), [], []
         try:
             game = Game(session.start(binary))
             # Two balls a move seldom fill the board: that game is closed after its moves.
-            for level, ends in [("Легкая", False), ("Очень сложная", True)]:
+            for level, ends in levels:
                 kinds, missed = scripted_game(session, game, level, ends)
                 heard_kinds |= kinds
                 lost += missed
@@ -410,7 +416,7 @@ def main():
         if lost:
             print("news lost: " + " | ".join(lost))
             failed = True
-        if EXPECTED - heard_kinds:
+        if levels and EXPECTED - heard_kinds:
             print("never heard: " + ", ".join(sorted(EXPECTED - heard_kinds)))
             failed = True
     return 1 if failed else 0

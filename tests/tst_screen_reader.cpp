@@ -239,12 +239,14 @@ void ScreenReaderTest::newsCutOffByAKeyIsToldAgain()
         now_ += after;
         Keys(QStringLiteral("R"));
         QCOMPARE(form_->Announcements().Gathered(), QString());
+        QCOMPARE(form_->Narration().NewsDue(), toldAgain > 0);
         form_->Narration().TellUnheardNews();
         form_->Announcements().Speak();
     }
     // Heard to its end at last: a later key and pause tell nothing.
     now_ += 60000;
     Keys(QStringLiteral("R"));
+    QVERIFY(!form_->Narration().NewsDue());
     form_->Narration().TellUnheardNews();
     form_->Announcements().Speak();
     QCOMPARE(Spoken(), QStringList(toldAgain + 1, QString::fromUtf8("Новый шар 2, 7: красный")));
@@ -292,6 +294,7 @@ void ScreenReaderTest::sameWordsAreToldAgain()
                                "закройте окно: Alt+F4"));
 }
 
+// The window's activation cuts the news off: it is told again after a pause.
 void ScreenReaderTest::aNewGameTellsItsFirstBalls()
 {
     form_->hide();
@@ -299,8 +302,15 @@ void ScreenReaderTest::aNewGameTellsItsFirstBalls()
     ScriptedRandom({2, 4, 1, 7, 0, 7, 2, 4, 5}).Install(board_->game);
     form_->show();
     // The third ball replaces the first, as the first balls of a game may.
-    QCOMPARE(form_->Announcements().Gathered(),
-             QString::fromUtf8("Новая игра. Шары: 1, 8: фиолетовый; 5, 3: голубой"));
+    const QString told = QString::fromUtf8("Новая игра. Шары: 1, 8: фиолетовый; 5, 3: голубой");
+    QCOMPARE(form_->Announcements().Gathered(), told);
+    form_->Announcements().Speak();
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_));
+    QVERIFY(form_->Narration().NewsDue());
+    now_ += 1000;
+    form_->Narration().TellUnheardNews();
+    QCOMPARE(form_->Announcements().Gathered(), told);
 }
 
 void ScreenReaderTest::aRunIsToldWithItsColourCellsAndScore_data()
