@@ -16,9 +16,14 @@ constexpr int kKeysPauseMilliseconds = 700;
 // The countdown is told at this many seconds left: time for one more move.
 constexpr int kSecondsWarned = 5;
 
-// About how long Russian speech at the default rate takes for a character of a
-// notification, from the first to the last word spoken.
-constexpr std::int64_t kSpeakingMillisecondsPerCharacter = 130;
+// About how long a notification is spoken: espeak-ng's Russian voice at its
+// default rate takes some 95 ms a character, after the word Orca puts before it.
+constexpr std::int64_t kSpeakingMillisecondsPerCharacter = 95;
+constexpr std::int64_t kNoticeWordMilliseconds = 900;
+
+// News is told at most this many times, however often it is cut off; then it
+// stays for the repeat key alone, so that speech does not fall behind the game.
+constexpr int kMostTellings = 3;
 
 std::int64_t SteadyMilliseconds()
 {
@@ -167,7 +172,7 @@ void Narrator::TellUnheardNews()
 {
     keysPause_.stop();
     if (!unheard_.isEmpty() && announcer_.Gathered().isEmpty())
-        TellAgain(unheard_);
+        unheard_ = TellAgain(unheard_);
 }
 
 // The announcer says what it gathers as one message. A new message cuts off the
@@ -176,7 +181,7 @@ void Narrator::Tell(const QString &text, Kind kind)
 {
     if (text.isEmpty())
         return;
-    QStringList cut;
+    QList<News> cut;
     if (announcer_.Gathered().isEmpty()) {
         cut = std::exchange(unheard_, {});
         if (!Speaking())
@@ -186,21 +191,33 @@ void Narrator::Tell(const QString &text, Kind kind)
     announcer_.Tell(text);
     if (kind == Kind::News)
         KeepNews(text);
-    TellAgain(cut);
-    unheard_ << cut;
+    unheard_ << TellAgain(cut);
 }
 
-void Narrator::TellAgain(const QStringList &texts)
+// The news that may be told once more, told; returned with its count of tellings.
+QList<Narrator::News> Narrator::TellAgain(QList<News> news)
 {
-    for (const QString &text : texts)
-        announcer_.Tell(text);
-    spokenUntil_ = clock_() + kGatherMilliseconds
+    QList<News> told;
+    for (News &item : news) {
+        if (item.tellings >= kMostTellings)
+            continue;
+        announcer_.Tell(item.text);
+        ++item.tellings;
+        told << item;
+    }
+    ExpectSpokenUntil();
+    return told;
+}
+
+void Narrator::ExpectSpokenUntil()
+{
+    spokenUntil_ = clock_() + kGatherMilliseconds + kNoticeWordMilliseconds
             + kSpeakingMillisecondsPerCharacter * announcer_.Gathered().size();
 }
 
 void Narrator::KeepNews(const QString &text)
 {
-    unheard_ << text;
+    unheard_ << News {text, 1};
     lastNews_ = newsInMessage_ ? lastNews_ + QStringLiteral(". ") + text : text;
     newsInMessage_ = true;
 }

@@ -4,8 +4,8 @@
 #include "board/game_state.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
-#include <QStringList>
 #include <QTimer>
 
 #include <cstdint>
@@ -85,7 +85,13 @@ public:
 private:
     enum class Kind { Answer, News };
     void Tell(const QString &text, Kind kind);
-    void TellAgain(const QStringList &texts);
+    struct News
+    {
+        QString text;
+        int tellings;
+    };
+    QList<News> TellAgain(QList<News> news);
+    void ExpectSpokenUntil();
     void KeepNews(const QString &text);
     bool Speaking() const { return clock_() < spokenUntil_; }
 
@@ -94,7 +100,7 @@ private:
     std::function<std::int64_t()> clock_;
     QTimer keysPause_;
     std::int64_t spokenUntil_ = 0; // when the last message will have been spoken
-    QStringList unheard_;          // news in it or cut off before
+    QList<News> unheard_;          // news in it or cut off before
     QString lastNews_;             // the news of the last message that had any
     bool newsInMessage_ = false;   // the message being gathered has news
 };
