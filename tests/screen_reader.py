@@ -386,7 +386,9 @@ def game_by_ear(session, game, number):
     shown = [told for told in heard.notices().split("\n") if told]
     heard.stop()
     report("Game %d by ear at Очень легкая" % number, session, shown, since)
-    runs = sum("Убран ряд" in told for told in shown)
+    # A run told again is one run: its sentence holds the score after it.
+    runs = len({sentence for told in shown for sentence in sentences(told)
+                if "Убран ряд" in sentence})
     print("  by ear: %d moves, %d runs cleared, score %s" % (player.moves, runs, score))
     game.end()
     return score, runs
