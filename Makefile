@@ -97,9 +97,10 @@ check-robust: deps
 	cd build-sanitize && LSAN_OPTIONS=suppressions=$(CURDIR)/robust/lsan.supp ctest --output-on-failure --parallel $(JOBS)
 	./robust/check.sh build-sanitize
 
-# A keyboard game read aloud by Orca, in an X server and a session bus of its own;
-# prints what Orca spoke. Not part of make test: Orca falls behind a fast game
-# on a busy machine, and then leaves a notification unspoken.
+# Keyboard games heard through Orca in Russian, speech paced in real time, in an X
+# server, a session bus and a process namespace of their own; prints what was
+# heard whole, cut off or never, and the score of a game played by ear. Not part
+# of make test: it takes about half an hour.
 check-screen-reader: build
 	@./tools/install-deps.sh $(SCREEN_READER_PACKAGES)
 	dbus-run-session -- /usr/bin/python3 tests/screen_reader.py $(BUILD_DIR)/kugelix
