@@ -316,6 +316,8 @@ class EarPlayer(KeyboardPlayer):
     def play(self, max_moves=60, max_seconds=600):
         deadline = time.monotonic() + max_seconds
         self.listen()
+        # What the last game still said of its end, heard while this one opened.
+        self.over = False
         self.survey()
         while not self.over and self.moves < max_moves and time.monotonic() < deadline:
             if self.listen():
