@@ -23,7 +23,7 @@ TEST_PACKAGES := $(GAME_PACKAGES) \
             at-spi2-core python3-pyatspi dbus-daemon
 BENCH_PACKAGES := libbenchmark-dev valgrind
 # A real screen reader: Orca, speaking through speech-dispatcher to espeak-ng.
-SCREEN_READER_PACKAGES := orca speech-dispatcher espeak-ng python3-speechd
+SCREEN_READER_PACKAGES := orca speech-dispatcher espeak-ng python3-speechd locales
 ROBUST_PACKAGES := clang libclang-rt-14-dev
 PACKAGE_PACKAGES := dpkg-dev file
 PACKAGE_TEST_PACKAGES := lintian debootstrap
@@ -103,9 +103,10 @@ check-robust: deps
 	cd build-sanitize && LSAN_OPTIONS=suppressions=$(CURDIR)/robust/lsan.supp $(AS_USER) ctest --output-on-failure --parallel $(JOBS)
 	$(AS_USER) ./robust/check.sh build-sanitize
 
-# A keyboard game read aloud by Orca, in an X server and a session bus of its own;
-# prints what Orca spoke. Not part of make test: Orca falls behind a fast game
-# on a busy machine, and then leaves a notification unspoken.
+# Keyboard games heard through Orca in Russian, speech paced in real time, in an X
+# server, a session bus and a process namespace of their own; prints what was
+# heard whole, cut off or never, and the score of a game played by ear. Not part
+# of make test: it takes about half an hour.
 check-screen-reader: build
 	@./tools/install-deps.sh "the screen reader" $(SCREEN_READER_PACKAGES)
 	$(AS_USER) dbus-run-session -- /usr/bin/python3 tests/screen_reader.py $(BUILD_DIR)/kugelix

@@ -104,6 +104,7 @@ void TForm1::CreateRanksForScreenReaders()
         auto *rank = new toolkit::ReadOut(ranks, QStringLiteral("Rank%1").arg(k),
                                           QRect(0, 16 * (k - 1), ranks->width(), 13));
         rank->setFocusPolicy(Qt::TabFocus);
+        records_.ranks[k - 1] = rank;
         rank->Text = [this, k] {
             return QStringLiteral("%1. %2 %3")
                     .arg(k)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "board/Unit2.h"
 
+#include "board/announcements.h"
 #include "board/cells.h"
 #include "board/countdown.h"
 #include "board/geometry.h"
@@ -11,15 +12,18 @@
 
 namespace {
 
-// Long enough to take in a move, its new balls and the runs that the next
-// judgement clears, 25 ms later at most.
-constexpr int kGatherMilliseconds = 40;
-
 toolkit::Label *NewLabel(QWidget *parent, const char *name, QPoint position, const char *caption)
 {
     return new toolkit::Label(parent, QString::fromLatin1(name), QRect(position, QSize(0, 13)),
                               toolkit::Label::Sizing::ToText,
                               toolkit::ToCp1251(QString::fromUtf8(caption)));
+}
+
+// Shift, Ctrl, Alt and the like, pressed alone or to begin a chord.
+bool IsModifierKey(int key)
+{
+    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt
+            || key == Qt::Key_AltGr || key == Qt::Key_Meta;
 }
 
 } // namespace
@@ -60,7 +64,8 @@ void TForm2::CreateControls()
     CreateTimers();
     keyCursorFrame_ =
             new toolkit::FocusFrame(this, QStringLiteral("KeyCursor"), QSize(kCellSide, kCellSide));
-    announcer_ = new toolkit::Announcer(this, QStringLiteral("Announcer"), kGatherMilliseconds);
+    announcer_ = new toolkit::Announcer(this, QStringLiteral("Announcer"),
+                                        Narrator::kGatherMilliseconds);
 }
 
 void TForm2::CreateBoard()
@@ -88,6 +93,7 @@ void TForm2::CreateBoard()
     pictureGrid_ = new toolkit::PictureGrid(
             this, QStringLiteral("PictureGrid"),
             QRect(0, 0, kBoardSide * kCellPitch, kBoardSide * kCellPitch), kBoardSide);
+    pictureGrid_->setAccessibleDescription(BoardKeysText());
     pictureGrid_->OnMouseDown = [this](auto &sender, auto button, auto shift, int px, int py) {
         a11MouseDown(sender, button, shift, px, py);
     };
@@ -108,6 +114,8 @@ void TForm2::CreateBoard()
         }
     }
     pictureGrid_->SetBackdrop(Image1->ShownPicture(), Image1->pos());
+    // A drag holds the pointer's capture on its cell; any other press on cur, such
+    // as on a ball carried by keys, is one on the cell beneath it.
     cur = std::make_unique<toolkit::FloatingPicture>(*pictureGrid_, QStringLiteral("cur"),
                                                      QRect(254, 281, kCellSide, kCellSide));
 }
@@ -161,17 +169,37 @@ void TForm2::CreateTimers()
 
 void TForm2::keyPressEvent(QKeyEvent *event)
 {
-    if ((event->modifiers() & ~Qt::KeypadModifier) || !keyboard_->Key(*event))
+    const bool plain = !(event->modifiers() & ~Qt::KeypadModifier);
+    if (!plain || !(keyboard_->Key(*event) || AnswerSurvey(event->key())))
         toolkit::Form::keyPressEvent(event);
+    if (!IsModifierKey(event->key()))
+        narrator_->TellKeyPressed(score->Caption());
+}
+
+bool TForm2::AnswerSurvey(int key)
+{
+    const std::optional<Survey> survey = SurveyFor(key);
+    if (!survey)
+        return false;
+    const KeyboardCursor &keyCursor = keyboard_->KeyCursor();
+    const Cell cell = keyCursor.At();
+    const ColourCode colour =
+            keyCursor.Carrying() ? game_.DragColor : game_.Board()[ColumnMajorIndex(cell)];
+    narrator_->TellSurvey(*survey, SurveyPlace {cell, colour, score->Caption(), secondsShown_});
+    return true;
 }
 
 // A modal window (the name prompt) or the window's hiding ends a carry by keys, as
-// it ends a drag by the mouse. Keyboard play is made after the controls, when the
-// window has already had events of its own.
+// it ends a drag by the mouse. Keyboard play and the narrator are made after the
+// controls, when the window has already had events of its own.
 bool TForm2::event(QEvent *event)
 {
     const bool endsCarry = event->type() == QEvent::WindowBlocked || event->type() == QEvent::Hide;
     if (endsCarry && keyboard_)
         keyboard_->PutCarriedBallBack();
+    // A screen reader reads the window that comes to the front, cutting off what
+    // it was saying, as the news of a new game.
+    if (event->type() == QEvent::WindowActivate && narrator_)
+        narrator_->TellSpeechCut();
     return toolkit::Form::event(event);
 }

@@ -72,8 +72,9 @@ public:
     toolkit::PictureCell *CellImage(unsigned n) const;
 
     const KeyboardPlay &Keyboard() const { return *keyboard_; }
-    // What the game's events tell a screen reader.
+    // What the game's events tell a screen reader, and what decides it.
     toolkit::Announcer &Announcements() const { return *announcer_; }
+    Narrator &Narration() const { return *narrator_; }
 
     void ShowCountdownDot(std::uint8_t k, bool visible);
     void ShowSecondsLeft(int seconds);
@@ -90,6 +91,7 @@ private:
     void CreatePalette();
     void CreateTimers();
     void EnterResult(std::int64_t result, std::optional<std::int64_t> rank1Score);
+    void FocusRank(int rank);
 
     bool LiftBall(Cell cell) override;
     void DropBall(Cell origin, Cell drop) override;
@@ -97,6 +99,7 @@ private:
     void FloatBallOver(Cell cell) override;
     void CountMove();
     SpawnOutcome PlaceBatch();
+    bool AnswerSurvey(int key);
 
     bool ShowBonus();
     void SleepJudge();

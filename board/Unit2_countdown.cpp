@@ -16,6 +16,8 @@ void TForm2::TTimer()
     ShowSecondsLeft(SecondsLeft(tick.shownStep));
     if (tick.placeBatch)
         PlaceBatch();
+    if (tick.bonusSpent)
+        narrator_->TellBonusSpent();
 }
 
 // Screen readers read the seconds from the control that draws the dots, which takes
@@ -27,7 +29,7 @@ void TForm2::ShowSecondsLeft(int seconds)
     secondsShown_ = seconds;
     const QString name = QString::fromUtf8("Осталось секунд: %1").arg(seconds);
     countdown_->setAccessibleName(name);
-    narrator_->TellSecondsLeft(seconds, name);
+    narrator_->TellSecondsLeft(seconds);
 }
 
 void TForm2::ShowCountdownDot(std::uint8_t k, bool visible)

@@ -18,6 +18,7 @@ void TForm2::FormShow()
     game_.SetGameActive(1);
     T->SetEnabled(true);
     keyboard_->Reset();
+    narrator_->TellFirstBalls();
 }
 
 SpawnOutcome TForm2::PlaceBatch()

@@ -29,6 +29,15 @@ void TForm2::EnterResult(std::int64_t result, std::optional<std::int64_t> rank1S
         return;
     EnterRecord(table, rank, score->Caption(), game_.PlayerName);
     ShowInRecordLabels(records_, table);
+    FocusRank(rank);
+}
+
+// The rank taken has the focus when the main window comes back, so that a screen
+// reader reads it: its number, the name and the score.
+void TForm2::FocusRank(int rank)
+{
+    if (QWidget *taken = records_.ranks[rank - 1])
+        taken->setFocus();
 }
 
 std::optional<std::int64_t> TForm2::RecordScore(std::uint8_t index) const

@@ -20,11 +20,12 @@ void TForm2::Timer1Timer()
         game_.SetGameActive(0);
     bool changed = game_.GameActive() != gameActive;
     for (const Run &run : FindRuns(game_.Board())) {
+        const ColourCode colour = game_.Board()[ColumnMajorIndex(run.start)];
         for (int i = 0; i < run.length; ++i)
             SetCell(run.CellAt(i).x, run.CellAt(i).y, kEmpty);
         score->SetCaption(toolkit::IntToStr(ScoreAfter(toolkit::StrToInt(score->Caption()), run)));
         game_.SetBonus(std::uint8_t(game_.Bonus() + run.Points()));
-        narrator_->TellRun(run);
+        narrator_->TellRun(run, colour, score->Caption());
         changed = true;
     }
     if (game_.GameActive() != gameActive)

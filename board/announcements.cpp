@@ -5,11 +5,33 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 QString CellText(Cell cell, ColourCode code)
 {
     return CellAccessibleName(cell.x, cell.y, code);
+}
+
+// The balls on cells empty in before, row by row.
+QStringList BallsList(const BoardCells &before, const BoardCells &after)
+{
+    QStringList balls;
+    for (std::uint8_t y = 0; y < kBoardSide; ++y) {
+        for (std::uint8_t x = 0; x < kBoardSide; ++x) {
+            const int i = ColumnMajorIndex(x, y);
+            if (before[i] == kEmpty && after[i] != kEmpty)
+                balls << CellText(Cell {x, y}, after[i]);
+        }
+    }
+    return balls;
+}
+
+// Semicolons keep each cell's two numbers apart from the next cell's.
+QString Listed(const QStringList &items)
+{
+    return items.join(QStringLiteral("; "));
 }
 
 } // namespace
@@ -33,23 +55,29 @@ QString RefusedText(Cell drop, ColourCode there, Cell origin, ColourCode code)
 
 QString NewBallsText(const BoardCells &before, const BoardCells &after)
 {
-    QStringList balls;
-    for (std::uint8_t y = 0; y < kBoardSide; ++y) {
-        for (std::uint8_t x = 0; x < kBoardSide; ++x) {
-            const int i = ColumnMajorIndex(x, y);
-            if (before[i] == kEmpty && after[i] != kEmpty)
-                balls << CellText(Cell {x, y}, after[i]);
-        }
-    }
+    const QStringList balls = BallsList(before, after);
     if (balls.isEmpty())
         return QString();
     const char *what = balls.size() == 1 ? "Новый шар %1" : "Новые шары: %1";
-    return QString::fromUtf8(what).arg(balls.join(QStringLiteral(", ")));
+    return QString::fromUtf8(what).arg(Listed(balls));
 }
 
-QString RunText(const Run &run)
+QString FirstBallsText(const BoardCells &board)
 {
-    return QString::fromUtf8("Убран ряд из %1 шаров, очков: %2").arg(run.length).arg(run.Points());
+    return QString::fromUtf8("Новая игра. Шары: %1").arg(Listed(BallsList(BoardCells {}, board)));
+}
+
+QString RunText(const Run &run, ColourCode colour, const QByteArray &score, std::uint8_t bonus)
+{
+    const Cell first = run.CellAt(0);
+    const Cell last = run.CellAt(run.length - 1);
+    return QString::fromUtf8(
+                   "Убран ряд из %1 шаров, %2, с %3 по %4. Очков: %5, счет: %6, бонус: %7")
+            .arg(run.length)
+            .arg(ColourName(colour), CellPlaceName(first.x, first.y), CellPlaceName(last.x, last.y))
+            .arg(run.Points())
+            .arg(toolkit::FromCp1251(score))
+            .arg(bonus);
 }
 
 QString BonusSpentText(std::uint8_t bonusLeft)
@@ -57,7 +85,84 @@ QString BonusSpentText(std::uint8_t bonusLeft)
     return QString::fromUtf8("Потрачено очко бонуса, осталось: %1").arg(bonusLeft);
 }
 
+QString SecondsLeftText(int seconds)
+{
+    return QString::fromUtf8("%1 секунд").arg(seconds);
+}
+
 QString GameOverText(const QByteArray &score)
 {
-    return QString::fromUtf8("Игра окончена. Ваш счет: %1").arg(toolkit::FromCp1251(score));
+    return QString::fromUtf8("Игра окончена. Ваш счет: %1. Чтобы записать результат, закройте "
+                             "окно: Alt+F4")
+            .arg(toolkit::FromCp1251(score));
+}
+
+namespace {
+
+// The balls of one line of cells, each by its number along the line and colour.
+QString LineText(const char *line, int number, const BoardCells &board, Cell first, Cell step)
+{
+    QStringList balls;
+    Cell cell = first;
+    for (int along = 1; along <= kBoardSide; ++along) {
+        const ColourCode code = board[ColumnMajorIndex(cell)];
+        if (code != kEmpty)
+            balls << QStringLiteral("%1 %2").arg(along).arg(ColourName(code));
+        cell = Cell {std::uint8_t(cell.x + step.x), std::uint8_t(cell.y + step.y)};
+    }
+    const QString listed = balls.isEmpty() ? ColourName(kEmpty) : balls.join(QStringLiteral(", "));
+    return QString::fromUtf8("%1 %2: %3").arg(QString::fromUtf8(line)).arg(number).arg(listed);
+}
+
+} // namespace
+
+QString RowText(const BoardCells &board, int y)
+{
+    return LineText("Ряд", y + 1, board, Cell {0, std::uint8_t(y)}, Cell {1, 0});
+}
+
+QString ColumnText(const BoardCells &board, int x)
+{
+    return LineText("Столбец", x + 1, board, Cell {std::uint8_t(x), 0}, Cell {0, 1});
+}
+
+QString ColourText(const BoardCells &board, ColourCode colour)
+{
+    if (colour == kEmpty)
+        return QString::fromUtf8("Клетка пуста");
+    QStringList places;
+    for (int n = 0; n < kCellCount; ++n) {
+        const Cell cell = CellOfImageNumber(n);
+        if (board[ColumnMajorIndex(cell)] == colour)
+            places << CellPlaceName(cell.x, cell.y);
+    }
+    const QString listed = places.isEmpty() ? QString::fromUtf8("нет") : Listed(places);
+    return QStringLiteral("%1: %2").arg(ColourName(colour), listed);
+}
+
+QString FreeCellsText(const BoardCells &board)
+{
+    return QString::fromUtf8("Свободно клеток: %1")
+            .arg(std::count(board.begin(), board.end(), kEmpty));
+}
+
+QString StatusText(const QByteArray &score, std::uint8_t bonus, int secondsLeft)
+{
+    return QString::fromUtf8("Счет: %1, бонус: %2, осталось секунд: %3")
+            .arg(toolkit::FromCp1251(score))
+            .arg(bonus)
+            .arg(secondsLeft);
+}
+
+QString NoNewsText()
+{
+    return QString::fromUtf8("Новостей нет");
+}
+
+QString BoardKeysText()
+{
+    return QString::fromUtf8(
+            "Стрелки, Home и End: курсор. Пробел или Enter: взять и поставить шар, Escape: "
+            "вернуть его. 1: повторить новость, 2: шары ряда, 3: шары столбца, 4: шары этого "
+            "цвета, 5: свободные клетки, 6: счет, бонус и секунды");
 }

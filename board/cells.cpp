@@ -10,21 +10,23 @@ QString CellImageName(int x, int y)
     return QStringLiteral("a%1%2").arg(y + 1).arg(x + 1);
 }
 
-QString CellAccessibleName(int x, int y, ColourCode code)
+QString CellPlaceName(int x, int y)
+{
+    return QStringLiteral("%1, %2").arg(y + 1).arg(x + 1);
+}
+
+QString ColourName(ColourCode code)
 {
     static constexpr const char16_t *kColourNames[] = {
             u"пусто",     u"красный", u"желтый", u"зеленый",    u"синий",
             u"оранжевый", u"голубой", u"хаки",   u"фиолетовый",
     };
-    const QStringView colour(code < std::size(kColourNames) ? kColourNames[code] : u"?");
-    QString name;
-    name.reserve(5 + colour.size());
-    name += QChar(u'a');
-    name += QChar(char16_t(u'1' + y));
-    name += QChar(char16_t(u'1' + x));
-    name += u": ";
-    name += colour;
-    return name;
+    return QString::fromUtf16(code < std::size(kColourNames) ? kColourNames[code] : u"?");
+}
+
+QString CellAccessibleName(int x, int y, ColourCode code)
+{
+    return CellPlaceName(x, y) + QStringLiteral(": ") + ColourName(code);
 }
 
 Cell CellFromImageName(const QString &name)

@@ -21,9 +21,9 @@ CountdownTick AdvanceCountdown(GameState &state)
         return tick;
     }
     state.CountdownStep = 0;
-    if (state.Bonus() > 0)
+    tick.bonusSpent = state.Bonus() > 0;
+    tick.placeBatch = !tick.bonusSpent;
+    if (tick.bonusSpent)
         state.SetBonus(std::uint8_t(state.Bonus() - 1));
-    else
-        tick.placeBatch = true;
     return tick;
 }

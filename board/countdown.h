@@ -11,6 +11,7 @@ struct CountdownTick
     bool stopTimer = false;     // no game is running: switch the timer off, nothing else
     std::uint8_t shownStep = 0; // dots 1 to shownStep are hidden, the others shown
     bool placeBatch = false;    // the countdown ran out and no bonus point was left to spend
+    bool bonusSpent = false;    // the countdown ran out and a bonus point paid for it
 };
 
 // Advances CountdownStep by one tick: 0, 1, ..., 35, then back to 0 with a bonus

@@ -4,63 +4,220 @@
 #include "board/announcements.h"
 #include "toolkit/announcer.h"
 
+#include <chrono>
+#include <utility>
+
 namespace {
 
-// The last seconds of the countdown are told as they pass.
-constexpr int kSecondsToldAloud = 5;
+// How long the keys rest before news they cut off is told again: long enough
+// for a few keys pressed in a row to count as one.
+constexpr int kKeysPauseMilliseconds = 700;
+
+// The countdown is told at this many seconds left: time for one more move.
+constexpr int kSecondsWarned = 5;
+
+// About how long a notification is spoken: espeak-ng's Russian voice at its
+// default rate takes some 95 ms a character, after the word Orca puts before it.
+constexpr std::int64_t kSpeakingMillisecondsPerCharacter = 95;
+constexpr std::int64_t kNoticeWordMilliseconds = 900;
+
+// News is told at most this many times, however often it is cut off; then it
+// stays for the repeat key alone, so that speech does not fall behind the game.
+constexpr int kMostTellings = 3;
+
+std::int64_t SteadyMilliseconds()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
 
 } // namespace
+
+std::optional<Survey> SurveyFor(int key)
+{
+    switch (key) {
+    case Qt::Key_1:
+        return Survey::LastNews;
+    case Qt::Key_2:
+        return Survey::Row;
+    case Qt::Key_3:
+        return Survey::Column;
+    case Qt::Key_4:
+        return Survey::Colour;
+    case Qt::Key_5:
+        return Survey::FreeCells;
+    case Qt::Key_6:
+        return Survey::Status;
+    default:
+        return std::nullopt;
+    }
+}
 
 Narrator::Narrator(toolkit::Announcer &announcer, const GameState &game)
     : announcer_(announcer)
     , game_(game)
-{ }
+    , clock_(SteadyMilliseconds)
+{
+    keysPause_.setSingleShot(true);
+    keysPause_.setInterval(kKeysPauseMilliseconds);
+    keysPause_.callOnTimeout([this] { TellUnheardNews(); });
+}
 
 void Narrator::TellLifted(Cell cell)
 {
     if (announcer_.Listening())
-        announcer_.Tell(LiftedText(cell, game_.DragColor));
+        Tell(LiftedText(cell, game_.DragColor), Kind::Answer);
 }
 
 void Narrator::TellDropped(Cell origin, Cell drop)
 {
     if (announcer_.Listening())
-        announcer_.Tell(DroppedText(drop, game_.DragColor, drop == origin));
+        Tell(DroppedText(drop, game_.DragColor, drop == origin), Kind::Answer);
 }
 
 void Narrator::TellRefused(Cell origin, Cell drop)
 {
     if (announcer_.Listening())
-        announcer_.Tell(
-                RefusedText(drop, game_.Board()[ColumnMajorIndex(drop)], origin, game_.DragColor));
+        Tell(RefusedText(drop, game_.Board()[ColumnMajorIndex(drop)], origin, game_.DragColor),
+             Kind::Answer);
 }
 
 void Narrator::TellBonusSpent()
 {
     if (announcer_.Listening())
-        announcer_.Tell(BonusSpentText(game_.Bonus()));
+        Tell(BonusSpentText(game_.Bonus()), Kind::News);
+}
+
+void Narrator::TellFirstBalls()
+{
+    if (announcer_.Listening())
+        Tell(FirstBallsText(game_.Board()), Kind::News);
 }
 
 void Narrator::TellNewBalls(const BoardCells &before)
 {
     if (announcer_.Listening())
-        announcer_.Tell(NewBallsText(before, game_.Board()));
+        Tell(NewBallsText(before, game_.Board()), Kind::News);
 }
 
-void Narrator::TellRun(const Run &run)
+void Narrator::TellRun(const Run &run, ColourCode colour, const QByteArray &score)
 {
     if (announcer_.Listening())
-        announcer_.Tell(RunText(run));
+        Tell(RunText(run, colour, score, game_.Bonus()), Kind::News);
 }
 
 void Narrator::TellGameOver(const QByteArray &score)
 {
     if (announcer_.Listening())
-        announcer_.Tell(GameOverText(score));
+        Tell(GameOverText(score), Kind::News);
 }
 
-void Narrator::TellSecondsLeft(int seconds, const QString &text)
+void Narrator::TellSecondsLeft(int seconds)
 {
-    if (seconds <= kSecondsToldAloud && announcer_.Listening())
-        announcer_.Tell(text);
+    if (seconds == kSecondsWarned && announcer_.Listening())
+        Tell(SecondsLeftText(seconds), Kind::Answer);
+}
+
+void Narrator::TellSurvey(Survey survey, const SurveyPlace &place)
+{
+    if (!announcer_.Listening())
+        return;
+    const BoardCells &board = game_.Board();
+    switch (survey) {
+    case Survey::LastNews:
+        // The news asked for is heard now, or asked for again.
+        unheard_.clear();
+        return Tell(lastNews_.isEmpty() ? NoNewsText() : lastNews_, Kind::Answer);
+    case Survey::Row:
+        return Tell(RowText(board, place.cell.y), Kind::Answer);
+    case Survey::Column:
+        return Tell(ColumnText(board, place.cell.x), Kind::Answer);
+    case Survey::Colour:
+        return Tell(ColourText(board, place.colour), Kind::Answer);
+    case Survey::FreeCells:
+        return Tell(FreeCellsText(board), Kind::Answer);
+    case Survey::Status:
+        return Tell(StatusText(place.score, game_.Bonus(), place.secondsLeft), Kind::Answer);
+    }
+}
+
+void Narrator::TellKeyPressed(const QByteArray &score)
+{
+    if (!announcer_.Listening())
+        return;
+    if (game_.GameActive() == 0) {
+        unheard_.clear();
+        TellGameOver(score);
+        return;
+    }
+    // News still gathered has not been spoken yet; news spoken to its end was heard.
+    if (!announcer_.Gathered().isEmpty())
+        return;
+    if (Speaking()) {
+        keysPause_.start();
+        return;
+    }
+    unheard_.clear();
+    keysPause_.stop();
+}
+
+// Also news still gathered: it is spoken into what cuts it off.
+void Narrator::TellSpeechCut()
+{
+    if (announcer_.Listening() && !unheard_.isEmpty())
+        keysPause_.start();
+}
+
+void Narrator::TellUnheardNews()
+{
+    keysPause_.stop();
+    if (!unheard_.isEmpty() && announcer_.Gathered().isEmpty())
+        unheard_ = TellAgain(unheard_);
+}
+
+// The announcer says what it gathers as one message. A new message cuts off the
+// last one while that is spoken, and carries its news again.
+void Narrator::Tell(const QString &text, Kind kind)
+{
+    if (text.isEmpty())
+        return;
+    QList<News> cut;
+    if (announcer_.Gathered().isEmpty()) {
+        cut = std::exchange(unheard_, {});
+        if (!Speaking())
+            cut.clear();
+        newsInMessage_ = false;
+    }
+    announcer_.Tell(text);
+    if (kind == Kind::News)
+        KeepNews(text);
+    unheard_ << TellAgain(cut);
+}
+
+// The news that may be told once more, told; returned with its count of tellings.
+QList<Narrator::News> Narrator::TellAgain(QList<News> news)
+{
+    QList<News> told;
+    for (News &item : news) {
+        if (item.tellings >= kMostTellings)
+            continue;
+        announcer_.Tell(item.text);
+        ++item.tellings;
+        told << item;
+    }
+    ExpectSpokenUntil();
+    return told;
+}
+
+void Narrator::ExpectSpokenUntil()
+{
+    spokenUntil_ = clock_() + kGatherMilliseconds + kNoticeWordMilliseconds
+            + kSpeakingMillisecondsPerCharacter * announcer_.Gathered().size();
+}
+
+void Narrator::KeepNews(const QString &text)
+{
+    unheard_ << News {text, 1};
+    lastNews_ = newsInMessage_ ? lastNews_ + QStringLiteral(". ") + text : text;
+    newsInMessage_ = true;
 }

@@ -4,9 +4,30 @@
 #include "board/game_state.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QTimer>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
 
 struct Run;
+
+// What a player may ask of the board at any time, each by a key of its own.
+enum class Survey { LastNews, Row, Column, Colour, FreeCells, Status };
+
+// The survey of a key: 1 to 6 on the main keys or the keypad; none for others.
+std::optional<Survey> SurveyFor(int key);
+
+// Where the player is, for a survey's answer.
+struct SurveyPlace
+{
+    Cell cell;         // the key cursor's
+    ColourCode colour; // of the ball carried, or else of the ball on the cell
+    QByteArray score;  // the score label's text
+    int secondsLeft;   // as the countdown shows them
+};
 
 namespace toolkit {
 class Announcer;
@@ -14,10 +35,21 @@ class Announcer;
 
 // What of the game is told to a screen reader, and when, through the board
 // window's announcer. With no screen reader listening nothing is made and nothing
-// is told. The words are those of announcements.h.
+// is told. The words are those of announcements.h; scores are the score label's
+// text, Windows-1251.
+//
+// A key press, and a new message, make a screen reader stop speaking. What the
+// player did not cause (a batch, a run, a bonus point spent, the end) is news,
+// and news is told until it has been heard: a new message carries the news it
+// cuts off, and news a key cuts off is told again once the keys pause. The last
+// news stays for the player to ask again.
 class Narrator
 {
 public:
+    // Long enough to take in a move, its new balls and the runs that the next
+    // judgement clears, 25 ms later at most: the announcer's gathering.
+    static constexpr int kGatherMilliseconds = 40;
+
     Narrator(toolkit::Announcer &announcer, const GameState &game);
 
     // The ball lifted is the game's DragColor.
@@ -25,15 +57,50 @@ public:
     void TellDropped(Cell origin, Cell drop);
     void TellRefused(Cell origin, Cell drop);
     void TellBonusSpent();
+    void TellFirstBalls();
     // The balls that stand now on cells empty before a batch.
     void TellNewBalls(const BoardCells &before);
-    void TellRun(const Run &run);
-    // score: the score label's text, Windows-1251.
+    // colour: the run's, before it was cleared; score: after it.
+    void TellRun(const Run &run, ColourCode colour, const QByteArray &score);
     void TellGameOver(const QByteArray &score);
-    // text: what the countdown shows of the seconds; only the last few are told.
-    void TellSecondsLeft(int seconds, const QString &text);
+    // Told once a round, early enough to make a move before the batch.
+    void TellSecondsLeft(int seconds);
+    // After a key on the board: once the game is over its end is told again, so
+    // that a player who missed it does not play on; before, news it may have cut
+    // off is told again after a pause of the keys.
+    void TellKeyPressed(const QByteArray &score);
+    // Something else makes the screen reader stop speaking, as the window's
+    // activation does: the news not yet heard is told again after a pause.
+    void TellSpeechCut();
+    // The news not yet heard whole, again; the pause's single-shot calls it.
+    void TellUnheardNews();
+    // Whether that single-shot is on its way.
+    bool NewsDue() const { return keysPause_.isActive(); }
+
+    void TellSurvey(Survey survey, const SurveyPlace &place);
+
+    // Milliseconds of a steady clock; tests set their own.
+    void SetClockForTesting(std::function<std::int64_t()> clock) { clock_ = std::move(clock); }
 
 private:
+    enum class Kind { Answer, News };
+    void Tell(const QString &text, Kind kind);
+    struct News
+    {
+        QString text;
+        int tellings;
+    };
+    QList<News> TellAgain(QList<News> news);
+    void ExpectSpokenUntil();
+    void KeepNews(const QString &text);
+    bool Speaking() const { return clock_() < spokenUntil_; }
+
     toolkit::Announcer &announcer_;
     const GameState &game_;
+    std::function<std::int64_t()> clock_;
+    QTimer keysPause_;
+    std::int64_t spokenUntil_ = 0; // when the last message will have been spoken
+    QList<News> unheard_;          // news in it or cut off before
+    QString lastNews_;             // the news of the last message that had any
+    bool newsInMessage_ = false;   // the message being gathered has news
 };

@@ -6,11 +6,13 @@
 
 #include <array>
 
-// The main window's twenty record labels, whose texts are the table's only storage.
+// The main window's twenty record labels, whose texts are the table's only storage,
+// and the ranks as screen readers read them, each a control that takes the focus.
 struct RecordLabels
 {
     std::array<toolkit::Label *, kRanks> names {};
     std::array<toolkit::Label *, kRanks> scores {};
+    std::array<QWidget *, kRanks> ranks {};
 };
 
 RecordsTable ReadRecordLabels(const RecordLabels &labels);

@@ -11,8 +11,8 @@ move made with the real pointer) and the countdown. It also checks that the
 windows' class is the desktop entry's StartupWMClass, that the board reads as one
 table of 8 by 8 cells, and plays a game with keys only: Tab through the buttons,
 the focus on the board's cells, and every kind of notification the game shows
-(a lift, a drop, a drop refused, new balls, a run, a bonus point spent, the last
-seconds of the countdown, the end of the game) reaching the bus.
+(a lift, a drop, a drop refused, new balls, a run, a bonus point spent, the
+countdown's warning, the end of the game) reaching the bus.
 
 Usage: dbus-run-session -- desktop_integration.py KUGELIX_BINARY DESKTOP_FILE
 """
@@ -28,9 +28,9 @@ import warnings
 
 import pyatspi
 
-from desktop_session import (CELL_NAME, EMPTY, RECORDS_FILE, Desktop, KeyboardPlayer,
+from desktop_session import (CELL_NAME, EMPTY, RECORDS_FILE, Desktop, Heard, KeyboardPlayer,
                              descendants, enable_accessibility, extents, find_application, key,
-                             play_to_the_end, poll, pump_events, records_file_bytes)
+                             play_to_the_end, poll, records_file_bytes)
 
 # Ranks 1 to 10; "&&" shows as one "&".
 TABLE = [("Анна", "950"), ("Борис", "820"), ("Вера", "700"), ("Глеб", "640"),
@@ -237,12 +237,12 @@ class DesktopIntegrationTest(unittest.TestCase):
         self.assertEqual(board.name, "Kugelix: игра")
         self.assertEqual(main.name, "Kugelix: уровни и рекорды")
         focus = poll(lambda: heard.new_focus(CELL_NAME), "the first cell's focus")
-        self.assertTrue(focus[0].startswith("a11: "), focus)
+        self.assertTrue(focus[0].startswith("1, 1: "), focus)
         self.assertEqual(focus[1], pyatspi.ROLE_TABLE_CELL)
         key("Right")
-        self.assertTrue(poll(lambda: heard.new_focus(CELL_NAME), "a12")[0].startswith("a12: "))
+        self.assertTrue(poll(lambda: heard.new_focus(CELL_NAME), "a12")[0].startswith("1, 2: "))
         key("Down")
-        self.assertTrue(poll(lambda: heard.new_focus(CELL_NAME), "a22")[0].startswith("a22: "))
+        self.assertTrue(poll(lambda: heard.new_focus(CELL_NAME), "a22")[0].startswith("2, 2: "))
 
         player = KeyboardPlayer(board, heard)
         player.cursor = (1, 1)
@@ -250,8 +250,8 @@ class DesktopIntegrationTest(unittest.TestCase):
         told = heard.notices()
         print("told:", told.replace("\n", "\n      "))
         for words in ["Взят шар", "Шар поставлен", "Клетка занята", "Новые шары",
-                      "Убран ряд из", "Потрачено очко бонуса", "Осталось секунд: 5",
-                      "Осталось секунд: 1", "Игра окончена. Ваш счет: "]:
+                      "Убран ряд из", "Потрачено очко бонуса", "5 секунд",
+                      "Игра окончена. Ваш счет: "]:
             self.assertIn(words, told)
         self.close_board()
 
@@ -280,72 +280,6 @@ class DesktopIntegrationTest(unittest.TestCase):
              "the name prompt")
         key("Return")
         poll(lambda: self.board_window() is None, "the board window to close")
-
-
-class Heard:
-    """The focus changes and the notifications shown, as they reach the bus; and
-    the pace of a keyboard player that keys as fast as the game tells its moves."""
-
-    key_delay_ms = 10
-    LIFT_WORDS = ("Взят шар",)
-    # A drop lands the ball or sends it back.
-    DROP_WORDS = ("Шар поставлен", "Клетка занята")
-
-    def __init__(self):
-        self.focused = []
-        self.shown = []
-        self.told_before = {}
-        pyatspi.Registry.registerEventListener(self.hear, "object:state-changed:focused",
-                                               "object:state-changed:showing")
-
-    def stop(self):
-        pyatspi.Registry.deregisterEventListener(self.hear, "object:state-changed:focused",
-                                                 "object:state-changed:showing")
-
-    def hear(self, event):
-        if not event.detail1:
-            return
-        role = event.source.getRole()
-        if event.type.endswith("focused"):
-            self.focused.append((event.source.name, role))
-        elif role == pyatspi.ROLE_NOTIFICATION:
-            self.shown.append(event.source.name)
-
-    def forget(self):
-        pump_events()
-        self.focused.clear()
-        self.told_before = {words: self.told(words) for words in (self.LIFT_WORDS, self.DROP_WORDS)}
-
-    def new_focus(self, pattern=None):
-        """The next focus heard (whose name matches pattern), or None."""
-        while self.focused:
-            name, role = self.focused.pop(0)
-            if pattern is None or pattern.match(name):
-                return name, role
-        return None
-
-    def notices(self):
-        pump_events()
-        return "\n".join(self.shown)
-
-    def told(self, words):
-        """How many notices shown so far hold any of words."""
-        pump_events()
-        return sum(any(w in notice for w in words) for notice in self.shown)
-
-    def told_anew(self, words):
-        """Waits for the next notice that holds any of words."""
-        before = self.told_before[words]
-        poll(lambda: self.told(words) > before, "a notice of " + " or ".join(words))
-        self.told_before[words] = self.told(words)
-
-    def lifted(self):
-        self.told_anew(self.LIFT_WORDS)
-
-    def dropped(self):
-        """Waits until the drop just keyed is told, with what it brought (its new
-        balls, the run it completed): the cells then read as the game left them."""
-        self.told_anew(self.DROP_WORDS)
 
 
 if __name__ == "__main__":

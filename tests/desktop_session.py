@@ -13,7 +13,7 @@ from gi.repository import Gio, GLib
 
 TIMEOUT_SECONDS = 20
 RECORDS_FILE = "4ts8h3.cdt"
-CELL_NAME = re.compile(r"^a([1-8])([1-8]): (\S+)$")
+CELL_NAME = re.compile(r"^([1-8]), ([1-8]): (\S+)$")
 EMPTY = "пусто"
 SETTLE_SECONDS = 0.6
 LIFT_PAUSE_SECONDS = 0.4
@@ -223,17 +223,17 @@ class KeyboardPlayer:
         self.move(balls[0], balls[1])
 
 
-def play_to_the_end(player, told, max_moves=80):
+def play_to_the_end(player, told, max_moves=80, ends=True):
     """A game of three balls a move: a refused drop, the countdown left to run
     out, then runs until one is cleared and a move that spends its bonus point,
-    and moves that fill the board until the game ends. told() is what the game
-    has told so far. Says each stage as it comes, for a log of where a game that
-    failed had got to."""
+    and moves that fill the board until the game ends (unless ends is false: then
+    up to max_moves). told() is what the game has told so far. Says each stage as
+    it comes, for a log of where a game that failed had got to."""
     player.refused_move()
     say("a drop refused; waiting for the countdown to run out")
-    poll(lambda: "Осталось секунд: 1" in told(), "the countdown's end", 25)
-    poll(lambda: "Новые шары" in told().rpartition("Осталось секунд: 1")[2],
-         "the balls of the countdown's end", 5)
+    poll(lambda: "5 секунд" in told(), "the countdown's warning", 25)
+    poll(lambda: "Новые шары" in told().rpartition("5 секунд")[2],
+         "the balls of the countdown's end", 10)
     say("the countdown ran out; moves towards a run")
     while "Убран ряд" not in told() and player.free_cells() >= 3 and player.moves < max_moves // 2:
         player.play_move()
@@ -242,9 +242,76 @@ def play_to_the_end(player, told, max_moves=80):
     player.aiming = False
     while player.free_cells() >= 3 and player.moves < max_moves:
         player.play_move()
-    poll(lambda: "Игра окончена" in told(), "the end of the game", 5)
-    say("the game ended after %d moves" % player.moves)
+    if ends:
+        poll(lambda: "Игра окончена" in told(), "the end of the game", 5)
+        say("the game ended after %d moves" % player.moves)
 
 
 def say(stage):
     print("keyboard game:", stage, flush=True)
+
+
+class Heard:
+    """The focus changes and the notifications shown, as they reach the bus; and
+    the pace of a keyboard player that keys as fast as the game tells its moves."""
+
+    key_delay_ms = 10
+    LIFT_WORDS = ("Взят шар",)
+    # A drop lands the ball or sends it back.
+    DROP_WORDS = ("Шар поставлен", "Клетка занята")
+
+    def __init__(self):
+        self.focused = []
+        self.shown = []
+        self.told_before = {}
+        pyatspi.Registry.registerEventListener(self.hear, "object:state-changed:focused",
+                                               "object:state-changed:showing")
+
+    def stop(self):
+        pyatspi.Registry.deregisterEventListener(self.hear, "object:state-changed:focused",
+                                                 "object:state-changed:showing")
+
+    def hear(self, event):
+        if not event.detail1:
+            return
+        role = event.source.getRole()
+        if event.type.endswith("focused"):
+            self.focused.append((event.source.name, role))
+        elif role == pyatspi.ROLE_NOTIFICATION:
+            self.shown.append(event.source.name)
+
+    def forget(self):
+        pump_events()
+        self.focused.clear()
+        self.told_before = {words: self.told(words) for words in (self.LIFT_WORDS, self.DROP_WORDS)}
+
+    def new_focus(self, pattern=None):
+        """The next focus heard (whose name matches pattern), or None."""
+        while self.focused:
+            name, role = self.focused.pop(0)
+            if pattern is None or pattern.match(name):
+                return name, role
+        return None
+
+    def notices(self):
+        pump_events()
+        return "\n".join(self.shown)
+
+    def told(self, words):
+        """How many notices shown so far hold any of words."""
+        pump_events()
+        return sum(any(w in notice for w in words) for notice in self.shown)
+
+    def told_anew(self, words):
+        """Waits for the next notice that holds any of words."""
+        before = self.told_before[words]
+        poll(lambda: self.told(words) > before, "a notice of " + " or ".join(words))
+        self.told_before[words] = self.told(words)
+
+    def lifted(self):
+        self.told_anew(self.LIFT_WORDS)
+
+    def dropped(self):
+        """Waits until the drop just keyed is told, with what it brought (its new
+        balls, the run it completed): the cells then read as the game left them."""
+        self.told_anew(self.DROP_WORDS)

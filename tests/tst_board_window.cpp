@@ -200,11 +200,11 @@ void BoardWindowTest::cellsTellScreenReadersTheirColour_data()
     for (int code = 1; code <= 8; ++code) {
         QTest::addRow("code %d", code)
                 << 2 << 5 << code
-                << QString::fromUtf8("a63: %1").arg(QString::fromUtf8(colours[code - 1]));
+                << QString::fromUtf8("6, 3: %1").arg(QString::fromUtf8(colours[code - 1]));
     }
-    QTest::newRow("top left") << 0 << 0 << 1 << QString::fromUtf8("a11: красный");
-    QTest::newRow("bottom right") << 7 << 7 << 8 << QString::fromUtf8("a88: фиолетовый");
-    QTest::newRow("top right emptied") << 7 << 0 << 0 << QString::fromUtf8("a18: пусто");
+    QTest::newRow("top left") << 0 << 0 << 1 << QString::fromUtf8("1, 1: красный");
+    QTest::newRow("bottom right") << 7 << 7 << 8 << QString::fromUtf8("8, 8: фиолетовый");
+    QTest::newRow("top right emptied") << 7 << 0 << 0 << QString::fromUtf8("1, 8: пусто");
 }
 
 // A cell's accessible name follows every painting of it, and emptying it again
@@ -221,12 +221,12 @@ void BoardWindowTest::cellsTellScreenReadersTheirColour()
                 ->child(cell.Index())
                 ->text(QAccessible::Name);
     };
-    QCOMPARE(accessibleName(), CellImageName(x, y) + QString::fromUtf8(": пусто"));
+    QCOMPARE(accessibleName(), QString::fromUtf8("%1, %2: пусто").arg(y + 1).arg(x + 1));
     form_->SetCell(std::uint8_t(x), std::uint8_t(y), ColourCode(code ? code : 3));
     form_->SetCell(std::uint8_t(x), std::uint8_t(y), ColourCode(code));
     QCOMPARE(accessibleName(), name);
     form_->PaintCell(std::uint8_t(x), std::uint8_t(y), kEmpty);
-    QCOMPARE(accessibleName(), CellImageName(x, y) + QString::fromUtf8(": пусто"));
+    QCOMPARE(accessibleName(), QString::fromUtf8("%1, %2: пусто").arg(y + 1).arg(x + 1));
 }
 
 void BoardWindowTest::showRunsTheNewGameOnlyFromHidden()

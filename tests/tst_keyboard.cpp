@@ -77,6 +77,7 @@ private slots:
     void theCursorStopsAtTheEdges();
     void theFrameComesWithTheFirstKeyAndGoesWithAPress();
     void aPressPutsBackTheBallCarriedByKeys();
+    void aPressOnTheBallCarriedByKeysPutsItBack();
     void mouseAndKeysInterleaved();
     void keysLeaveTheMousesBallAlone();
     void aModalWindowPutsBackTheBallCarriedByKeys();
@@ -228,6 +229,21 @@ void KeyboardTest::aPressPutsBackTheBallCarriedByKeys()
     QCOMPARE(At(4, 4), kEmpty);
     QCOMPARE(BallCount(board_->game.Board()), 3);
     QVERIFY(!form_->Keyboard().KeyCursor().Carrying());
+}
+
+// The floating ball lies over the key cursor's cell: a press there reaches the
+// cell beneath it, as any press on the board does.
+void KeyboardTest::aPressOnTheBallCarriedByKeysPutsItBack()
+{
+    Keys(QStringLiteral("R R D D D Space R"));
+    QCOMPARE(form_->cur->pos(), CellOrigin(3, 3));
+    QTest::mouseClick(form_->windowHandle(), Qt::LeftButton, {}, CellCentre(3, 3));
+    QCOMPARE(At(2, 3), ColourCode(2));
+    QCOMPARE(At(3, 3), kEmpty);
+    QVERIFY(!form_->cur->isVisible());
+    QVERIFY(!form_->Keyboard().KeyCursor().Carrying());
+    QVERIFY(form_->Keyboard().KeyCursorFrame().isHidden());
+    QCOMPARE(board_->game.CountdownStep, std::uint8_t(17));
 }
 
 void KeyboardTest::mouseAndKeysInterleaved()

@@ -63,6 +63,13 @@ struct EntrySession : Session
     }
 
     QByteArrayList Scores() const { return List(Table().scores); }
+    // The rank whose read-out has the main window's focus, 1 to 10, or 0 for none.
+    int FocusedRank() const
+    {
+        const auto ranks = form1.TableLabels().ranks;
+        const auto found = std::find(ranks.begin(), ranks.end(), form1.focusWidget());
+        return found == ranks.end() ? 0 : int(found - ranks.begin()) + 1;
+    }
     QByteArrayList Names() const { return List(Table().names); }
 
 private:
@@ -169,6 +176,8 @@ void RecordEntryTest::entersAtTheFirstRankBeaten()
     QVERIFY(!session.form2.T->Enabled());
     QCOMPARE(session.game.GameActive(), std::uint8_t(1));
     QCOMPARE(session.game.Board(), board);
+    // The rank taken has the main window's focus, for a screen reader to read.
+    QCOMPARE(session.FocusedRank(), entryRank);
 }
 
 void RecordEntryTest::theAnswerIsTheName_data()

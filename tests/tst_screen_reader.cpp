@@ -47,8 +47,19 @@ private slots:
     void theCursorsCellHasTheFocus();
     void announcements_data();
     void announcements();
-    void theLastSecondsAreTold();
+    void theCountdownIsToldOnceARound();
+    void newsCutOffByAKeyIsToldAgain_data();
+    void newsCutOffByAKeyIsToldAgain();
+    void aNewMessageCarriesTheNewsItCutsOff();
     void sameWordsAreToldAgain();
+    void aNewGameTellsItsFirstBalls();
+    void aRunIsToldWithItsColourCellsAndScore_data();
+    void aRunIsToldWithItsColourCellsAndScore();
+    void theCountdownTellsTheBonusPointItSpends();
+    void theEndIsToldAgainAtAnyKey();
+    void surveyKeys_data();
+    void surveyKeys();
+    void theBoardDescribesItsKeys();
     void nothingIsToldWithoutAScreenReader();
     void theWindowsHaveNamesOfTheirOwn();
     void theScoreAndTheBonusAreLabelledByTheirCaptions_data();
@@ -57,11 +68,14 @@ private slots:
 
 private:
     void Keys(const QString &words);
+    // The countdown runs out and brings a red ball to 2, 7, which is spoken.
+    void SpeakCountdownBatch();
     QStringList Spoken() const { return shown_->names; }
 
     std::unique_ptr<BoardWindow> board_;
     TForm2 *form_ = nullptr;
     std::unique_ptr<ShownNames> shown_;
+    std::int64_t now_ = 0; // the narrator's clock, in milliseconds
 };
 
 void ScreenReaderTest::init()
@@ -69,6 +83,7 @@ void ScreenReaderTest::init()
     board_ = std::make_unique<BoardWindow>();
     form_ = &board_->form;
     form_->Announcements().ListenForTesting();
+    form_->Narration().SetClockForTesting([this] { return now_; });
     ScriptedRandom({0, 0, 0}).Install(board_->game);
     form_->show();
     form_->activateWindow();
@@ -77,6 +92,8 @@ void ScreenReaderTest::init()
     form_->SetCell(2, 3, 2);
     form_->SetCell(4, 4, 3);
     form_->Announcements().Speak();
+    // Long enough for the new game's news to have been spoken.
+    now_ += 60000;
     shown_ = std::make_unique<ShownNames>(form_->Announcements());
 }
 
@@ -89,12 +106,22 @@ void ScreenReaderTest::cleanup()
 void ScreenReaderTest::Keys(const QString &words)
 {
     static const QHash<QString, Qt::Key> kKeys = {
-            {QStringLiteral("R"), Qt::Key_Right},
-            {QStringLiteral("D"), Qt::Key_Down},
-            {QStringLiteral("Space"), Qt::Key_Space},
+            {QStringLiteral("R"), Qt::Key_Right},     {QStringLiteral("D"), Qt::Key_Down},
+            {QStringLiteral("Space"), Qt::Key_Space}, {QStringLiteral("1"), Qt::Key_1},
+            {QStringLiteral("2"), Qt::Key_2},         {QStringLiteral("3"), Qt::Key_3},
+            {QStringLiteral("4"), Qt::Key_4},         {QStringLiteral("5"), Qt::Key_5},
+            {QStringLiteral("6"), Qt::Key_6},
     };
     for (const QString &word : words.split(QLatin1Char(' '), Qt::SkipEmptyParts))
         QTest::keyClick(form_->windowHandle(), kKeys.value(word));
+}
+
+void ScreenReaderTest::SpeakCountdownBatch()
+{
+    ScriptedRandom({6, 1, 0}).Install(board_->game);
+    board_->game.CountdownStep = kCountdownDots;
+    form_->TTimer();
+    form_->Announcements().Speak();
 }
 
 void ScreenReaderTest::theBoardIsOneTableOfCells()
@@ -121,7 +148,7 @@ void ScreenReaderTest::theBoardIsOneTableOfCells()
             QCOMPARE(cell->parent()->object(), table->object());
         }
     }
-    QCOMPARE(grid->cellAt(3, 2)->text(QAccessible::Name), QString::fromUtf8("a43: желтый"));
+    QCOMPARE(grid->cellAt(3, 2)->text(QAccessible::Name), QString::fromUtf8("4, 3: желтый"));
 }
 
 void ScreenReaderTest::theCursorsCellHasTheFocus()
@@ -133,7 +160,7 @@ void ScreenReaderTest::theCursorsCellHasTheFocus()
     QVERIFY(cell->state().focused);
     QVERIFY(!table->tableInterface()->cellAt(0, 0)->state().focused);
     QCOMPARE(table->focusChild(), cell);
-    QCOMPARE(cell->text(QAccessible::Name), QString::fromUtf8("a22: пусто"));
+    QCOMPARE(cell->text(QAccessible::Name), QString::fromUtf8("2, 2: пусто"));
     QCOMPARE(QApplication::focusWidget(), &focused.Grid());
     QCOMPARE(focused.Grid().FocusedCell(), &focused);
 }
@@ -144,16 +171,16 @@ void ScreenReaderTest::announcements_data()
     QTest::addColumn<int>("bonus");
     QTest::addColumn<QString>("told");
 
-    QTest::newRow("a lift") << "R R D D D Space" << 0 << "Взят шар a43: желтый";
+    QTest::newRow("a lift") << "R R D D D Space" << 0 << "Взят шар 4, 3: желтый";
     QTest::newRow("a drop with its new ball")
             << "R R D D D Space R R R Space" << 0
-            << "Взят шар a43: желтый. Шар поставлен a46: желтый. Новый шар a88: красный";
+            << "Взят шар 4, 3: желтый. Шар поставлен 4, 6: желтый. Новый шар 8, 8: красный";
     QTest::newRow("a drop refused")
             << "R R D D D Space R R D Space" << 0
-            << "Взят шар a43: желтый. Клетка занята a55: зеленый. Шар возвращен a43: желтый";
+            << "Взят шар 4, 3: желтый. Клетка занята 5, 5: зеленый. Шар возвращен 4, 3: желтый";
     QTest::newRow("a bonus point spent")
             << "R R D D D Space D Space" << 3
-            << "Взят шар a43: желтый. Шар поставлен a53: желтый. Потрачено очко бонуса, "
+            << "Взят шар 4, 3: желтый. Шар поставлен 5, 3: желтый. Потрачено очко бонуса, "
                "осталось: 2";
 }
 
@@ -172,24 +199,68 @@ void ScreenReaderTest::announcements()
     QCOMPARE(form_->Announcements().Gathered(), QString());
 }
 
-void ScreenReaderTest::theLastSecondsAreTold()
+// Once a round, briefly, early enough for a move before the batch.
+void ScreenReaderTest::theCountdownIsToldOnceARound()
 {
     QStringList told;
     board_->game.CountdownStep = 0;
-    for (int tick = 0; tick < kCountdownDots + 1; ++tick) {
+    // A round, and the next one up to its warning.
+    for (int tick = 0; tick < kCountdownDots + 1 + 28; ++tick) {
+        now_ += 500;
         form_->TTimer();
         told << form_->Announcements().Gathered();
         form_->Announcements().Speak();
     }
     told.removeAll(QString());
-    QCOMPARE(told.mid(0, 5),
-             (QStringList {QString::fromUtf8("Осталось секунд: 5"),
-                           QString::fromUtf8("Осталось секунд: 4"),
-                           QString::fromUtf8("Осталось секунд: 3"),
-                           QString::fromUtf8("Осталось секунд: 2"),
-                           QString::fromUtf8("Осталось секунд: 1")}));
-    QCOMPARE(told.size(), 6);
-    QVERIFY(told[5].startsWith(QString::fromUtf8("Новый шар a11: ")));
+    QCOMPARE(told.size(), 3);
+    QCOMPARE(told[0], QString::fromUtf8("5 секунд"));
+    QVERIFY(told[1].startsWith(QString::fromUtf8("Новый шар 1, 1: ")));
+    QCOMPARE(told[2], QString::fromUtf8("5 секунд"));
+}
+
+// News a key cuts off while it may still be spoken is told again when the keys
+// pause, until a key finds it heard to its end, three times in all at most.
+void ScreenReaderTest::newsCutOffByAKeyIsToldAgain_data()
+{
+    QTest::addColumn<QList<int>>("keysAfter");
+    QTest::addColumn<int>("toldAgain");
+    QTest::newRow("a key at once") << QList<int> {100} << 1;
+    QTest::newRow("a key while it is spoken") << QList<int> {2500} << 1;
+    QTest::newRow("cut off again while told again") << QList<int> {100, 500} << 2;
+    QTest::newRow("told three times at most") << QList<int> {100, 500, 500} << 2;
+    QTest::newRow("a key after it was spoken") << QList<int> {60000} << 0;
+}
+
+void ScreenReaderTest::newsCutOffByAKeyIsToldAgain()
+{
+    QFETCH(QList<int>, keysAfter);
+    QFETCH(int, toldAgain);
+    SpeakCountdownBatch();
+    for (const int after : keysAfter) {
+        now_ += after;
+        Keys(QStringLiteral("R"));
+        QCOMPARE(form_->Announcements().Gathered(), QString());
+        form_->Narration().TellUnheardNews();
+        form_->Announcements().Speak();
+    }
+    // Heard to its end at last: a later key and pause tell nothing.
+    now_ += 60000;
+    Keys(QStringLiteral("R"));
+    QVERIFY(!form_->Narration().NewsDue());
+    form_->Narration().TellUnheardNews();
+    form_->Announcements().Speak();
+    QCOMPARE(Spoken(), QStringList(toldAgain + 1, QString::fromUtf8("Новый шар 2, 7: красный")));
+}
+
+// A lift while the news is spoken cuts it off: the lift's message carries it.
+void ScreenReaderTest::aNewMessageCarriesTheNewsItCutsOff()
+{
+    Keys(QStringLiteral("R R D D D"));
+    SpeakCountdownBatch();
+    now_ += 1000;
+    Keys(QStringLiteral("Space"));
+    QCOMPARE(form_->Announcements().Gathered(),
+             QString::fromUtf8("Взят шар 4, 3: желтый. Новый шар 2, 7: красный"));
 }
 
 // A run cleared, and the end of the game, come from the judgement; the same words
@@ -201,11 +272,16 @@ void ScreenReaderTest::sameWordsAreToldAgain()
     board_->game.SetGameActive(1);
     form_->Timer1Timer();
     form_->Announcements().Speak();
+    now_ += 60000;
     board_->Load({"11111...", "........", "........", "........", "........", "........",
                   "........", "........"});
+    form_->score->SetCaption("0");
+    board_->game.SetBonus(0);
     form_->Timer1Timer();
     form_->Announcements().Speak();
-    const QString run = QString::fromUtf8("Убран ряд из 5 шаров, очков: 1");
+    now_ += 60000;
+    const QString run = QString::fromUtf8(
+            "Убран ряд из 5 шаров, красный, с 1, 1 по 1, 5. Очков: 1, счет: 1, бонус: 1");
     QCOMPARE(Spoken(), (QStringList {run, run}));
 
     // Full, with no two neighbours of one colour.
@@ -213,7 +289,81 @@ void ScreenReaderTest::sameWordsAreToldAgain()
                   "12345612", "34561234"});
     form_->Timer1Timer();
     form_->Announcements().Speak();
-    QCOMPARE(Spoken().last(), QString::fromUtf8("Игра окончена. Ваш счет: 2"));
+    QCOMPARE(Spoken().last(),
+             QString::fromUtf8("Игра окончена. Ваш счет: 1. Чтобы записать результат, "
+                               "закройте окно: Alt+F4"));
+}
+
+// The window's activation cuts the news off: it is told again after a pause.
+void ScreenReaderTest::aNewGameTellsItsFirstBalls()
+{
+    form_->hide();
+    board_->game.Level = 4;
+    ScriptedRandom({2, 4, 1, 7, 0, 7, 2, 4, 5}).Install(board_->game);
+    form_->show();
+    // The third ball replaces the first, as the first balls of a game may.
+    const QString told = QString::fromUtf8("Новая игра. Шары: 1, 8: фиолетовый; 5, 3: голубой");
+    QCOMPARE(form_->Announcements().Gathered(), told);
+    form_->Announcements().Speak();
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_));
+    QVERIFY(form_->Narration().NewsDue());
+    now_ += 1000;
+    form_->Narration().TellUnheardNews();
+    QCOMPARE(form_->Announcements().Gathered(), told);
+}
+
+void ScreenReaderTest::aRunIsToldWithItsColourCellsAndScore_data()
+{
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("down a column")
+            << QStringList {"........", "..3.....", "..3.....", "..3.....",
+                            "..3.....", "..3.....", "..3.....", "........"}
+            << "Убран ряд из 6 шаров, зеленый, с 2, 3 по 7, 3. Очков: 2, счет: 12, бонус: 3";
+    QTest::newRow("along a diagonal, down to the left")
+            << QStringList {"........", "........", "........", ".......8",
+                            "......8.", ".....8..", "....8...", "...8...."}
+            << "Убран ряд из 5 шаров, фиолетовый, с 4, 8 по 8, 4. Очков: 1, счет: 11, бонус: 2";
+}
+
+void ScreenReaderTest::aRunIsToldWithItsColourCellsAndScore()
+{
+    QFETCH(QStringList, rows);
+    QFETCH(QString, told);
+    board_->Load(rows);
+    board_->game.SetGameActive(1);
+    board_->game.SetBonus(1);
+    form_->score->SetCaption("10");
+    form_->Timer1Timer();
+    QCOMPARE(form_->Announcements().Gathered(), told);
+}
+
+void ScreenReaderTest::theCountdownTellsTheBonusPointItSpends()
+{
+    board_->game.SetBonus(2);
+    board_->game.CountdownStep = kCountdownDots;
+    form_->TTimer();
+    QCOMPARE(form_->Announcements().Gathered(),
+             QString::fromUtf8("Потрачено очко бонуса, осталось: 1"));
+}
+
+// A key after the end tells it again, with how to enter the result; a modifier
+// pressed on its way to Alt+F4 does not.
+void ScreenReaderTest::theEndIsToldAgainAtAnyKey()
+{
+    form_->score->SetCaption("7");
+    board_->game.SetGameActive(0);
+    QTest::keyClick(form_->windowHandle(), Qt::Key_Alt);
+    QCOMPARE(form_->Announcements().Gathered(), QString());
+    const QString end = QString::fromUtf8(
+            "Игра окончена. Ваш счет: 7. Чтобы записать результат, закройте окно: Alt+F4");
+    for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Space, Qt::Key_A}) {
+        QTest::keyClick(form_->windowHandle(), key);
+        QCOMPARE(form_->Announcements().Gathered(), end);
+        form_->Announcements().Speak();
+    }
+    QCOMPARE(Spoken(), (QStringList {end, end, end}));
 }
 
 // A board window of its own, which no screen reader listens to.
@@ -299,6 +449,69 @@ void ScreenReaderTest::theRecordsReadAsTenRanksAfterTheButtons()
     QCOMPARE(QApplication::focusWidget(), ranks->CellAt(0, 0));
     QTest::keyClick(form1.windowHandle(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), ranks->CellAt(1, 0));
+}
+
+// The board holds yellow on 4, 3 and green on 5, 5; the key cursor is on 1, 1.
+void ScreenReaderTest::surveyKeys_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("an empty row") << ""
+                                  << "2"
+                                  << "Ряд 1: пусто";
+    QTest::newRow("the key cursor's row") << "D D D D"
+                                          << "2"
+                                          << "Ряд 5: 5 зеленый";
+    QTest::newRow("its column") << "R R"
+                                << "3"
+                                << "Столбец 3: 4 желтый";
+    QTest::newRow("the colour under it") << "R R R R D D D D"
+                                         << "4"
+                                         << "зеленый: 5, 5";
+    QTest::newRow("the colour carried") << "R R D D D Space R"
+                                        << "4"
+                                        << "желтый: нет";
+    QTest::newRow("an empty cell's colour") << ""
+                                            << "4"
+                                            << "Клетка пуста";
+    QTest::newRow("the free cells") << ""
+                                    << "5"
+                                    << "Свободно клеток: 62";
+    QTest::newRow("the score, the bonus and the seconds")
+            << ""
+            << "6"
+            << "Счет: 0, бонус: 0, осталось секунд: 18";
+    QTest::newRow("the new game's news") << ""
+                                         << "1"
+                                         << "Новая игра. Шары: 1, 1: красный";
+    QTest::newRow("a batch's news, not the drop") << "R R D D D Space R Space"
+                                                  << "1"
+                                                  << "Новый шар 1, 1: красный";
+}
+
+void ScreenReaderTest::surveyKeys()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, key);
+    QFETCH(QString, told);
+    Keys(before);
+    form_->Announcements().Speak();
+    now_ += 60000;
+    const BoardCells board = board_->game.Board();
+    Keys(key);
+    QCOMPARE(form_->Announcements().Gathered(), told);
+    QCOMPARE(board_->game.Board(), board);
+}
+
+void ScreenReaderTest::theBoardDescribesItsKeys()
+{
+    const QString description =
+            QAccessible::queryAccessibleInterface(
+                    form_->findChild<toolkit::PictureGrid *>(QStringLiteral("PictureGrid")))
+                    ->text(QAccessible::Description);
+    for (int key = 1; key <= 6; ++key)
+        QVERIFY2(description.contains(QStringLiteral("%1: ").arg(key)), qPrintable(description));
 }
 
 KUGELIX_TEST_MAIN(ScreenReaderTest)

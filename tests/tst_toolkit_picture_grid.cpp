@@ -103,8 +103,8 @@ private slots:
     void pressesBetweenTheCellsGoBeneath();
     void aBackdropAndAFloatingPictureDrawAsControlsInTheirPlaces_data();
     void aBackdropAndAFloatingPictureDrawAsControlsInTheirPlaces();
-    void pressesOnNoCellOverABackdropRaiseNothing_data();
     void pressesOnNoCellOverABackdropRaiseNothing();
+    void aPressOnTheFloatingPictureIsOneOnTheCellBeneath();
     void movingTheFloatingPictureRepaintsWhereItWasAndIsOnce();
     void pressCapturesMouseUntilRelease();
     void doubleClickRaisesAPressForEachPress();
@@ -272,23 +272,14 @@ void PictureGridTest::aBackdropAndAFloatingPictureDrawAsControlsInTheirPlaces()
     QCOMPARE(Grabbed(cells.window), Grabbed(reference));
 }
 
-void PictureGridTest::pressesOnNoCellOverABackdropRaiseNothing_data()
-{
-    QTest::addColumn<QPoint>("pressedAt");
-    QTest::newRow("on the floating picture, over a cell") << QPoint(20, 25);
-    QTest::newRow("between the cells") << QPoint(50, 20);
-}
-
-// The floating picture takes the presses on it as a control without handlers does,
-// and the backdrop takes those between the cells: the button's moves and release
+// The backdrop takes the presses between the cells: the button's moves and release
 // then raise nothing either, even over a cell, and a press on a cell still does.
 void PictureGridTest::pressesOnNoCellOverABackdropRaiseNothing()
 {
-    QFETCH(QPoint, pressedAt);
     FloatingOverFirst board;
     TwoCells &cells = board.cells;
     QVERIFY(cells.Show());
-    QTest::mousePress(cells.Handle(), Qt::LeftButton, {}, pressedAt);
+    QTest::mousePress(cells.Handle(), Qt::LeftButton, {}, QPoint(50, 20));
     QTest::mousePress(cells.Handle(), Qt::RightButton, {}, QPoint(70, 25));
     QTest::mouseMove(cells.Handle(), QPoint(72, 25));
     QTest::mouseRelease(cells.Handle(), Qt::RightButton, {}, QPoint(72, 25));
@@ -303,6 +294,20 @@ void PictureGridTest::pressesOnNoCellOverABackdropRaiseNothing()
 // Each move of the floating picture within the grid repaints, in one paint of the
 // grid, the pixels it left and those it entered, and nothing else: no control
 // beneath, and not the floating picture's own control.
+// The floating picture raises nothing of its own: a press on it reaches the cell
+// beneath, which then receives that button's events, as a press beside it would.
+void PictureGridTest::aPressOnTheFloatingPictureIsOneOnTheCellBeneath()
+{
+    FloatingOverFirst board;
+    TwoCells &cells = board.cells;
+    QVERIFY(cells.Show());
+    QTest::mousePress(cells.Handle(), Qt::LeftButton, {}, QPoint(20, 25));
+    QTest::mouseRelease(cells.Handle(), Qt::LeftButton, {}, QPoint(72, 25));
+    QCOMPARE(cells.log,
+             (QStringList {QStringLiteral("first down 1 10,15"), QStringLiteral("first move 62,15"),
+                           QStringLiteral("first up 1 62,15")}));
+}
+
 void PictureGridTest::movingTheFloatingPictureRepaintsWhereItWasAndIsOnce()
 {
     FloatingOverFirst board;

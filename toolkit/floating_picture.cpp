@@ -9,6 +9,7 @@ FloatingPicture::FloatingPicture(PictureGrid &grid, const QString &name, const Q
     , geometry_(geometry)
 {
     widget_->SetTransparent(true);
+    widget_->setAttribute(Qt::WA_TransparentForMouseEvents);
     Place();
 }
 

@@ -7,8 +7,8 @@
 namespace toolkit {
 
 // A picture control that floats above the cells of a picture grid, drawing its
-// picture transparently and raising no events: it takes the presses on it, and
-// the events of the buttons held after them. Where it lies within the grid, the
+// picture transparently and raising no events: a press on it is one on what lies
+// beneath it. Where it lies within the grid, the
 // grid draws it, so that a move repaints one control and only the pixels the
 // picture left and entered; elsewhere a picture control of the grid's parent
 // shows it, drawn above the controls made before it and below those made after.

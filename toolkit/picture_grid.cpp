@@ -158,7 +158,7 @@ void PictureGrid::mousePressEvent(QMouseEvent *event)
     // buttons are up. A modal window ends that grab, and Qt then drops the moves and
     // releases of a press made while the other buttons are still down.
     if (event->buttons() == event->button()) {
-        grabbed_ = floatingRect_.contains(position) ? nullptr : OwnCellAt(position);
+        grabbed_ = OwnCellAt(position);
         grabbedByNoCell_ = !grabbed_;
         receivesButtons_ = true;
     } else if (!grabbed_ && !grabbedByNoCell_) {
