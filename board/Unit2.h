@@ -38,7 +38,7 @@ public:
     TForm2(GameState &game, const RecordLabels &records);
     ~TForm2() override;
 
-    // The design's controls. The dots S are drawn by one shape layer above Image1
+    // The window's controls. The dots S are drawn by one shape layer above Image1
     // and the cells a by one picture grid above that; cur floats above the cells,
     // drawn by the grid while it lies within it.
     toolkit::PictureControl *Image1 = nullptr;
