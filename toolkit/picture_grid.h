@@ -89,9 +89,8 @@ public:
     void SetBackdrop(const Picture &picture, QPoint origin);
 
     // A picture drawn transparently above every cell at rect, in the coordinates of
-    // the grid's parent. It takes the presses on it, and the events of the buttons
-    // held after them, and raises nothing. Showing it elsewhere repaints the pixels
-    // it left and those it entered.
+    // the grid's parent. It takes no presses: one on it is one on the cell beneath.
+    // Showing it elsewhere repaints the pixels it left and those it entered.
     void ShowFloating(const Picture &picture, const QRect &rect);
     void HideFloating();
 
