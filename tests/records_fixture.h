@@ -81,6 +81,9 @@ inline QByteArray FileOfTable(const RecordsTable &table)
     return FileOfEntries(EntriesOf(table));
 }
 
+// What ThrownMessage gives when the action succeeds.
+inline const QString kNothingThrown = QStringLiteral("<nothing thrown>");
+
 // The message of the error that action throws, for a records store's failures.
 template<class Action>
 QString ThrownMessage(Action &&action)
@@ -90,7 +93,7 @@ QString ThrownMessage(Action &&action)
     } catch (const toolkit::Error &error) {
         return error.Message();
     }
-    return QStringLiteral("<nothing thrown>");
+    return kNothingThrown;
 }
 
 // The bytes of the regular file at path; never opens anything else, which might

@@ -599,7 +599,7 @@ private slots:
         RecordsTable again;
         const QString failure = ThrownMessage([&] { LoadRecordsFile(path.constData(), again); });
 
-        QCOMPARE(failure, QStringLiteral("<nothing thrown>"));
+        QCOMPARE(failure, kNothingThrown);
         QVERIFY(again == table);
     }
 

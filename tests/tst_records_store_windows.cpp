@@ -428,12 +428,11 @@ private Q_SLOTS:
 
         if (atSave) {
             QCOMPARE(ThrownMessage([&] { SaveRecordsFile(Wide(path), DefaultTable()); }),
-                     QStringLiteral("<nothing thrown>"));
+                     kNothingThrown);
             QCOMPARE(ReadFile(path), kDefaultRecordsFile);
         } else {
             RecordsTable loaded = DefaultTable();
-            QCOMPARE(ThrownMessage([&] { LoadRecordsFile(Wide(path), loaded); }),
-                     QStringLiteral("<nothing thrown>"));
+            QCOMPARE(ThrownMessage([&] { LoadRecordsFile(Wide(path), loaded); }), kNothingThrown);
             QCOMPARE(loaded, table);
         }
     }
@@ -481,7 +480,7 @@ private Q_SLOTS:
         const QString first = ThrownMessage([&] { store.Save(table); });
         const QString second = ThrownMessage([&] { store.Save(table); });
 
-        QVERIFY2(first != QStringLiteral("<nothing thrown>"), "the save went through");
+        QVERIFY2(first != kNothingThrown, "the save went through");
         QCOMPARE(second, first);
         QCOMPARE(ReadFile(path + QStringLiteral("/inside")), QByteArray("kept"));
         QCOMPARE(ReadFile(backup + QStringLiteral("/inside")), QByteArray("older"));
@@ -508,8 +507,7 @@ private Q_SLOTS:
         RecordsTable table = DefaultTable();
 
         QVERIFY(!store.Load(table));
-        QCOMPARE(ThrownMessage([&] { store.Save(DefaultTable()); }),
-                 QStringLiteral("<nothing thrown>"));
+        QCOMPARE(ThrownMessage([&] { store.Save(DefaultTable()); }), kNothingThrown);
         QCOMPARE(ReadFile(path), kDefaultRecordsFile);
     }
 
@@ -586,7 +584,8 @@ private Q_SLOTS:
         QTemporaryDir folder;
         const QString path = folder.filePath(kRecordsName);
         const QByteArray bytes[2] = {FileOfTable(LargeTable('A')), FileOfTable(LargeTable('a'))};
-        SaveRecordsFile(Wide(path), LargeTable('A'));
+        QCOMPARE(ThrownMessage([&] { SaveRecordsFile(Wide(path), LargeTable('A')); }),
+                 kNothingThrown);
 
         int leftovers = 0;
         int newTables = 0;
@@ -610,7 +609,10 @@ private Q_SLOTS:
             leftovers += leftover;
             newTables += table == 1;
 
-            SaveRecordsFile(Wide(path), LargeTable('A'));
+            // A save that fails here, after the kill, is this test's failure with its
+            // message, not an exception that ends the test program.
+            QCOMPARE(ThrownMessage([&] { SaveRecordsFile(Wide(path), LargeTable('A')); }),
+                     kNothingThrown);
             QCOMPARE(ReadFile(path), bytes[0]);
             QCOMPARE(FilesIn(folder.path()), QStringList {kRecordsName});
         }
