@@ -127,13 +127,21 @@ public:
                              &startup, &process)) {
             process_ = Handle(process.hProcess);
             ::CloseHandle(process.hThread);
+        } else {
+            createError_ = ::GetLastError();
         }
     }
+
+    // Why the process was not made; 0 when it was. A child never made has no
+    // process handle: its invalid value would stand for this very process.
+    DWORD CreateError() const { return createError_; }
 
     enum class Start { Saving, Ended, Stalled };
     // Whether the child began to save, ended first, or did neither within the time.
     Start WaitForStart(DWORD timeoutMs = kChildTimeoutMs) const
     {
+        if (!process_.IsOpen())
+            return Start::Ended;
         const HANDLE both[2] = {started_.Get(), process_.Get()};
         switch (::WaitForMultipleObjects(2, both, FALSE, timeoutMs)) {
         case WAIT_OBJECT_0:
@@ -148,27 +156,38 @@ public:
     std::optional<DWORD> Finish() const
     {
         DWORD code = 0;
-        if (::WaitForSingleObject(process_.Get(), kChildTimeoutMs) != WAIT_OBJECT_0
+        if (!process_.IsOpen()
+            || ::WaitForSingleObject(process_.Get(), kChildTimeoutMs) != WAIT_OBJECT_0
             || !::GetExitCodeProcess(process_.Get(), &code))
             return std::nullopt;
         return code;
     }
-    bool Terminate() const { return ::TerminateProcess(process_.Get(), kKilled); }
+    bool Terminate() const
+    {
+        return process_.IsOpen() && ::TerminateProcess(process_.Get(), kKilled);
+    }
 
     static constexpr DWORD kKilled = 99;
 
 private:
     Handle started_;
     Handle process_;
+    DWORD createError_ = 0;
 };
 
 // A child saving until it is killed. Under a loaded Wine a process start now and
-// then stalls before the child's first line of code; such a start is ended and
-// made again, a few times at most. A child that ends before it saves is a failure.
+// then stalls before the child's first line of code, or fails; such a start is
+// ended and made again, a few times at most. A child that ends before it saves is
+// a failure.
 std::unique_ptr<Child> StartSaver(const QString &path, int &stalledStarts)
 {
     for (int attempt = 0; attempt < kStartAttempts; ++attempt) {
         auto saver = std::make_unique<Child>(QStringList {kSaveUntilKilled, path});
+        if (saver->CreateError() != 0) {
+            qWarning("the saving child was not made: error %lu", saver->CreateError());
+            ++stalledStarts;
+            continue;
+        }
         switch (saver->WaitForStart(kStartTimeoutMs)) {
         case Child::Start::Saving:
             return saver;
@@ -617,7 +636,7 @@ private Q_SLOTS:
             QCOMPARE(FilesIn(folder.path()), QStringList {kRecordsName});
         }
         std::printf("windows kill-during-save: %d kills, %d found the new table, %d left a new "
-                    "file beside it; %d starts stalled and were repeated\n",
+                    "file beside it; %d starts stalled or failed and were repeated\n",
                     kills, newTables, leftovers, stalledStarts);
     }
 };
