@@ -9,13 +9,6 @@
 #include <algorithm>
 
 namespace toolkit {
-namespace {
-
-// The offsets screen readers use for the end of the text and for the cursor.
-constexpr int kEndOfText = -1;
-constexpr int kCursor = -2;
-
-} // namespace
 
 LineEditAccessible::LineEditAccessible(QLineEdit *field)
     : QAccessibleWidget(field, QAccessible::EditableText)
@@ -100,28 +93,16 @@ void LineEditAccessible::setCursorPosition(int position)
     field()->setCursorPosition(position);
 }
 
-// An end of -1 is the end of the text.
 QString LineEditAccessible::text(int startOffset, int endOffset) const
 {
-    const QString text = field()->text();
-    const int end = endOffset == kEndOfText ? int(text.size()) : endOffset;
-    if (startOffset < 0 || startOffset > end)
-        return QString();
-    return text.mid(startOffset, end - startOffset);
+    return TextBetween(field()->text(), startOffset, endOffset);
 }
 
 QString LineEditAccessible::Part(int offset, QAccessible::TextBoundaryType boundaryType,
                                  PartSide side, int *startOffset, int *endOffset) const
 {
-    const QString text = field()->text();
-    if (offset == kEndOfText)
-        offset = int(text.size());
-    else if (offset == kCursor)
-        offset = cursorPosition();
-    const TextPart part = TextPartNear(text, boundaryType, offset, side);
-    *startOffset = part.start;
-    *endOffset = part.end;
-    return part.text;
+    return HandOver(TextPartAsked(field()->text(), boundaryType, offset, cursorPosition(), side),
+                    startOffset, endOffset);
 }
 
 QString LineEditAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
@@ -178,19 +159,9 @@ void LineEditAccessible::scrollToSubstring(int startIndex, int endIndex)
     field()->setCursorPosition(startIndex);
 }
 
-// The field's text has no attributes: one run of none covers all of it. Screen
-// readers speak a line run by run; Qt's empty runs, ending where they were asked
-// for, left the last character unspoken.
 QString LineEditAccessible::attributes(int offset, int *startOffset, int *endOffset) const
 {
-    const int length = characterCount();
-    if (offset < 0 || offset > length) {
-        *startOffset = *endOffset = -1;
-        return QString();
-    }
-    *startOffset = 0;
-    *endOffset = length;
-    return QString();
+    return HandOver(AttributeRun(field()->text(), offset), startOffset, endOffset);
 }
 
 void LineEditAccessible::deleteText(int startOffset, int endOffset)

@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QAccessibleWidget>
+
+#include <functional>
+
+namespace toolkit {
+
+// A control whose words change often, such as a clock, reads as static text that
+// is made each time a screen reader asks for it, and tells no change. AT-SPI
+// clients keep an object's name until they are told that it changed, but ask for
+// its text every time: so the control has no name of its own, and screen readers
+// read its text in its place (as they do for a label without one).
+class LiveTextAccessible : public QAccessibleWidget, public QAccessibleTextInterface
+{
+public:
+    LiveTextAccessible(QWidget *control, std::function<QString()> text);
+
+    void *interface_cast(QAccessible::InterfaceType type) override;
+    QAccessible::State state() const override;
+
+    void selection(int selectionIndex, int *startOffset, int *endOffset) const override;
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override { }
+    void removeSelection(int) override { }
+    void setSelection(int, int, int) override { }
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override { }
+    QString text(QAccessible::Text t) const override;
+    QString text(int startOffset, int endOffset) const override;
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                             int *startOffset, int *endOffset) const override;
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                            int *startOffset, int *endOffset) const override;
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
+                         int *endOffset) const override;
+    int characterCount() const override;
+    QRect characterRect(int) const override { return QRect(); }
+    int offsetAtPoint(const QPoint &) const override { return -1; }
+    void scrollToSubstring(int, int) override { }
+    QString attributes(int offset, int *startOffset, int *endOffset) const override;
+
+private:
+    std::function<QString()> text_;
+};
+
+} // namespace toolkit
