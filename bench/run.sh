@@ -16,6 +16,7 @@ if [ $# -ne 1 ] || [ ! -x "$1/kugelix" ]; then
     exit 2
 fi
 build=$(cd "$1" && pwd)
+bench=$(cd "$(dirname "$0")" && pwd)
 program=$build/kugelix
 probe=$build/bench/x11_probe
 
@@ -368,3 +369,70 @@ for what in "main window alone|floor: empty window" \
         "wake-ups $(awk -v a="$wakeups" -v b="$floor_wakeups" 'BEGIN { printf "%+.2f", a - b }')/s" \
         "(median of $IDLE_ROUNDS x $IDLE_SECONDS s)"
 done
+
+# A listening screen reader against none: two games left alone at once, each in a
+# session bus of its own, one with a listener registered for the events a screen
+# reader takes (bench/screen_reader_listener.py), watched at the same time, in
+# rounds of fresh games.
+readonly LISTEN_ROUNDS=${BENCH_LISTEN_ROUNDS:-3}
+# Starts a game left alone, silent or listening, its main window at x: sets
+# started to its pid, listener to its listener's and session_windows to its windows.
+start_game_session() {
+    local mode=$1 x=$2 pid_file=$work/$1.pid main
+    rm -f "$pid_file" "$work/heard-$mode"
+    dbus-run-session -- "$bench/game_session.sh" "$mode" "$program" \
+        "$pid_file" "$work/heard-$mode" >/dev/null 2>>"$work/diagnostics" &
+    pids+=("$!")
+    for _ in $(seq 200); do
+        [ -s "$pid_file" ] && break
+        sleep 0.05
+    done
+    started=$(head -n 1 "$pid_file")
+    listener=$(sed -n 2p "$pid_file")
+    pids+=("$started")
+    main=$(visible_windows "$started" '^Kugelix$' 1)
+    xdotool windowmove "$main" "$x" 0 mousemove --window "$main" 40 16 click 1
+    session_windows=$(visible_windows "$started" '^Kugelix$' 2)
+    xdotool search --all --onlyvisible --pid "$started" --name '^Kugelix$' |
+        grep -vx "$main" | xargs -I{} xdotool windowmove {} "$x" 330
+}
+for _ in $(seq "$LISTEN_ROUNDS"); do
+    start_game_session silent 0
+    silent=$started silent_windows=$session_windows
+    start_game_session listening 500
+    listening=$started listening_windows=$session_windows
+    xdotool mousemove 1000 750
+    sleep 1
+    kill -USR1 "$listener"
+    watch_idle "a game left alone, silent" "$silent" "$silent_windows" \
+        "a game left alone, listening" "$listening" "$listening_windows"
+    kill "$silent" "$listening"
+    for _ in $(seq 100); do
+        grep -qv '^listening$' "$work/heard-listening" && break
+        sleep 0.05
+    done
+    grep -v '^listening$' "$work/heard-listening" | sed 's/^/heard: /'
+done >"$work/listen"
+# Prints a figure of one label of the listening rounds, one line a round.
+listen_figures() {
+    awk -v prefix="idle $1, $2: " 'index($0, prefix) == 1 { print substr($0, length(prefix) + 1) + 0 }' \
+        "$work/listen"
+}
+listen_ratios=$(paste <(listen_figures cpu "a game left alone, listening") \
+    <(listen_figures cpu "a game left alone, silent") |
+    awk '{ if ($2 > 0) printf "%.2f\n", $1 / $2; else print "-" }')
+listening_cpu=$(listen_figures cpu "a game left alone, listening" | median)
+silent_cpu=$(listen_figures cpu "a game left alone, silent" | median)
+echo "listening, a game left alone: $listening_cpu % of one core" \
+    "($(listen_figures cpu "a game left alone, listening" | range))," \
+    "$(listen_figures wakeups "a game left alone, listening" | median) wake-ups/s;" \
+    "silent $silent_cpu % ($(listen_figures cpu "a game left alone, silent" | range))," \
+    "$(listen_figures wakeups "a game left alone, silent" | median) wake-ups/s;" \
+    "cpu ratio $(echo "$listen_ratios" | median) (each round: $(echo "$listen_ratios" | tr '\n' ' ' | sed 's/ $//'))," \
+    "median of $LISTEN_ROUNDS x $IDLE_SECONDS s"
+# What the listener heard over a round, by kind: the median of the rounds.
+grep '^heard: ' "$work/listen" | sed 's/^heard: //' |
+    awk -F': ' '{ n[$1] = n[$1] " " $2 } END { for (k in n) print k "\t" n[k] }' | sort |
+    while IFS=$'\t' read -r kind counts; do
+        echo "listening, events heard a round, $kind: $(echo "$counts" | tr ' ' '\n' | grep . | median)"
+    done
