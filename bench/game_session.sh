@@ -2,12 +2,13 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the program in the session bus that dbus-run-session gives this script,
 # with a screen reader's ear listening or none, until it is ended.
-# Usage: dbus-run-session -- game_session.sh listening|silent PROGRAM PID_FILE HEARD_FILE
+# Usage: dbus-run-session -- game_session.sh listening|silent PID_FILE HEARD_FILE PROGRAM [ARGUMENT]...
 # PID_FILE gets the program's process id once it runs, and with a listener the
 # listener's on a second line (SIGUSR1 to it starts its count afresh); HEARD_FILE
 # gets what it heard, by kind, when the program has ended.
 set -euo pipefail
-mode=$1 program=$2 pid_file=$3 heard_file=$4
+mode=$1 pid_file=$2 heard_file=$3
+shift 3
 listener=
 if [ "$mode" = listening ]; then
     /usr/bin/python3 "$(dirname "$0")/screen_reader_listener.py" >"$heard_file" &
@@ -17,7 +18,7 @@ if [ "$mode" = listening ]; then
         sleep 0.05
     done
 fi
-"$program" &
+"$@" &
 program_pid=$!
 printf '%s\n' "$program_pid" $listener >"$pid_file"
 trap 'kill "$program_pid" 2>/dev/null || true' TERM

@@ -67,6 +67,20 @@ int LiveTextAccessible::characterCount() const
     return int(text_().size());
 }
 
+// The text is not drawn: each character stands where the whole control does, so
+// that a screen reader reviewing the screen finds the text in its place.
+QRect LiveTextAccessible::characterRect(int offset) const
+{
+    if (offset < 0 || offset >= characterCount())
+        return QRect();
+    return rect();
+}
+
+int LiveTextAccessible::offsetAtPoint(const QPoint &point) const
+{
+    return rect().contains(point) && characterCount() > 0 ? 0 : -1;
+}
+
 QString LiveTextAccessible::attributes(int offset, int *startOffset, int *endOffset) const
 {
     return HandOver(AttributeRun(text_(), offset), startOffset, endOffset);
