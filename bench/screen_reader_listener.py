@@ -10,11 +10,16 @@ Usage: screen_reader_listener.py   (in the session bus of the program watched)
 """
 
 import collections
+import os
 import signal
 import sys
 
 import pyatspi
-from gi.repository import Gio, GLib
+from gi.repository import GLib
+
+# The tests' own way of switching accessibility on, as a screen reader's start does.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
+from desktop_session import enable_accessibility  # noqa: E402 pylint: disable=wrong-import-position
 
 # The events Orca's default script listens for.
 EVENTS = [
@@ -35,14 +40,6 @@ EVENTS = [
 ]
 
 heard = collections.Counter()
-
-
-def enable_accessibility():
-    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-    bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
-                  GLib.Variant("(ssv)", ("org.a11y.Status", "IsEnabled",
-                                         GLib.Variant("b", True))),
-                  None, Gio.DBusCallFlags.NONE, -1, None)
 
 
 def hear(event):

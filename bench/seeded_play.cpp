@@ -63,8 +63,7 @@ void PlayOneMove(TForm2 &form, const GameState &game)
 
 int main(int argc, char **argv)
 {
-    toolkit::Application application(argc, argv, QStringLiteral("Kugelix"),
-                                     TForm1::NamesColour());
+    toolkit::Application application(argc, argv, QStringLiteral("Kugelix"), TForm1::NamesColour());
     LoadAssetResources();
     std::mt19937 engine(argc > 1 ? std::uint32_t(std::strtoul(argv[1], nullptr, 10)) : 1U);
     GameState game;

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/line_edit_accessible.h"
 
-#include "toolkit/text_parts.h"
-
 #include <QFontMetrics>
 #include <QLineEdit>
 
@@ -11,7 +9,7 @@
 namespace toolkit {
 
 LineEditAccessible::LineEditAccessible(QLineEdit *field)
-    : QAccessibleWidget(field, QAccessible::EditableText)
+    : PlainTextAccessible(field, QAccessible::EditableText)
 { }
 
 QLineEdit *LineEditAccessible::field() const
@@ -21,11 +19,9 @@ QLineEdit *LineEditAccessible::field() const
 
 void *LineEditAccessible::interface_cast(QAccessible::InterfaceType type)
 {
-    if (type == QAccessible::TextInterface)
-        return static_cast<QAccessibleTextInterface *>(this);
     if (type == QAccessible::EditableTextInterface)
         return static_cast<QAccessibleEditableTextInterface *>(this);
-    return QAccessibleWidget::interface_cast(type);
+    return PlainTextAccessible::interface_cast(type);
 }
 
 QAccessible::State LineEditAccessible::state() const
@@ -41,7 +37,12 @@ QString LineEditAccessible::text(QAccessible::Text t) const
 {
     if (t == QAccessible::Value)
         return field()->text();
-    return QAccessibleWidget::text(t);
+    return PlainTextAccessible::text(t);
+}
+
+QString LineEditAccessible::PlainText() const
+{
+    return field()->text();
 }
 
 void LineEditAccessible::setText(QAccessible::Text t, const QString &text)
@@ -93,41 +94,6 @@ void LineEditAccessible::setCursorPosition(int position)
     field()->setCursorPosition(position);
 }
 
-QString LineEditAccessible::text(int startOffset, int endOffset) const
-{
-    return TextBetween(field()->text(), startOffset, endOffset);
-}
-
-QString LineEditAccessible::Part(int offset, QAccessible::TextBoundaryType boundaryType,
-                                 PartSide side, int *startOffset, int *endOffset) const
-{
-    return HandOver(TextPartAsked(field()->text(), boundaryType, offset, cursorPosition(), side),
-                    startOffset, endOffset);
-}
-
-QString LineEditAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                                             int *startOffset, int *endOffset) const
-{
-    return Part(offset, boundaryType, PartSide::Before, startOffset, endOffset);
-}
-
-QString LineEditAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                                            int *startOffset, int *endOffset) const
-{
-    return Part(offset, boundaryType, PartSide::After, startOffset, endOffset);
-}
-
-QString LineEditAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                                         int *startOffset, int *endOffset) const
-{
-    return Part(offset, boundaryType, PartSide::At, startOffset, endOffset);
-}
-
-int LineEditAccessible::characterCount() const
-{
-    return int(field()->text().size());
-}
-
 // The field tells where its cursor is drawn; a character's place is measured
 // from there along the text, as the field lays it out on one line.
 QRect LineEditAccessible::characterRect(int offset) const
@@ -157,11 +123,6 @@ void LineEditAccessible::scrollToSubstring(int startIndex, int endIndex)
 {
     field()->setCursorPosition(endIndex);
     field()->setCursorPosition(startIndex);
-}
-
-QString LineEditAccessible::attributes(int offset, int *startOffset, int *endOffset) const
-{
-    return HandOver(AttributeRun(field()->text(), offset), startOffset, endOffset);
 }
 
 void LineEditAccessible::deleteText(int startOffset, int endOffset)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QAccessibleWidget>
+#include "toolkit/plain_text_accessible.h"
 
 #include <functional>
 
@@ -12,13 +12,13 @@ namespace toolkit {
 // clients keep an object's name until they are told that it changed, but ask for
 // its text every time: so the control has no name of its own, and screen readers
 // read its text in its place (as they do for a label without one).
-class LiveTextAccessible : public QAccessibleWidget, public QAccessibleTextInterface
+class LiveTextAccessible : public PlainTextAccessible
 {
 public:
     LiveTextAccessible(QWidget *control, std::function<QString()> text);
 
-    void *interface_cast(QAccessible::InterfaceType type) override;
     QAccessible::State state() const override;
+    QString text(QAccessible::Text t) const override;
 
     void selection(int selectionIndex, int *startOffset, int *endOffset) const override;
     int selectionCount() const override { return 0; }
@@ -27,19 +27,12 @@ public:
     void setSelection(int, int, int) override { }
     int cursorPosition() const override { return 0; }
     void setCursorPosition(int) override { }
-    QString text(QAccessible::Text t) const override;
-    QString text(int startOffset, int endOffset) const override;
-    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                             int *startOffset, int *endOffset) const override;
-    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                            int *startOffset, int *endOffset) const override;
-    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
-                         int *endOffset) const override;
-    int characterCount() const override;
     QRect characterRect(int offset) const override;
     int offsetAtPoint(const QPoint &point) const override;
     void scrollToSubstring(int, int) override { }
-    QString attributes(int offset, int *startOffset, int *endOffset) const override;
+
+protected:
+    QString PlainText() const override { return text_(); }
 
 private:
     std::function<QString()> text_;

@@ -15,14 +15,6 @@ struct TextPart
     int end = -1;
 };
 
-// A part's text, its start and end given in the two offsets, as screen readers ask.
-inline QString HandOver(const TextPart &part, int *startOffset, int *endOffset)
-{
-    *startOffset = part.start;
-    *endOffset = part.end;
-    return part.text;
-}
-
 enum class PartSide { Before, At, After };
 
 // The character, word (with the spaces after it; the spaces before the first word
