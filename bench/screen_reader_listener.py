@@ -3,9 +3,8 @@
 """A screen reader's ear without its voice: switches the session's accessibility
 on, registers for the events a screen reader takes, with the client's cache on
 as a screen reader runs it, and hands each event the attributes a screen reader
-reads of its source. SIGUSR1 starts the count afresh, once what came before is
-handled; at SIGTERM it prints how many events of each kind came since, one
-"kind: count" a line, and ends.
+reads of its source. SIGUSR1 starts the count afresh; at SIGTERM it prints how
+many events of each kind came since, one "kind: count" a line, and ends.
 
 Usage: screen_reader_listener.py   (in the session bus of the program watched)
 """
@@ -56,12 +55,6 @@ def hear(event):
 
 def forget():
     heard.clear()
-    return GLib.SOURCE_REMOVE
-
-
-def forget_once_heard_up():
-    """Starts afresh once the events that came before are handled."""
-    GLib.idle_add(forget, priority=GLib.PRIORITY_LOW)
     return GLib.SOURCE_CONTINUE
 
 
@@ -76,7 +69,7 @@ def stop():
 def main():
     enable_accessibility()
     pyatspi.Registry.registerEventListener(hear, *EVENTS)
-    GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGUSR1, forget_once_heard_up)
+    GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGUSR1, forget)
     GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGTERM, stop)
     print("listening", flush=True)
     pyatspi.Registry.start()
