@@ -5,6 +5,7 @@
 #include "board_fixture.h"
 #include "timing_fixture.h"
 #include "toolkit/accessibility.h"
+#include "toolkit/live_text_accessible.h"
 
 #include <QAccessible>
 #include <QtTest>
@@ -131,8 +132,8 @@ void CountdownTest::screenReadersHearTheSecondsTheDotsShow_data()
 
 // The dots are only drawn; the control over them carries the seconds left, as
 // the dots show them after the tick, rounded up, in its text, which a screen
-// reader asks for each time it reads it. It has no name, which screen readers
-// would keep from before the tick.
+// reader asks for each time it reads it. Where screen readers keep names, it has
+// no name, which they would keep from before the tick.
 void CountdownTest::screenReadersHearTheSecondsTheDotsShow()
 {
     QFETCH(int, step);
@@ -150,7 +151,7 @@ void CountdownTest::screenReadersHearTheSecondsTheDotsShow()
     QCOMPARE(read(), name);
     QCOMPARE(reader->textInterface()->characterCount(), int(name.size()));
     QCOMPARE(reader->role(), QAccessible::StaticText);
-    QCOMPARE(reader->text(QAccessible::Name), QString());
+    QCOMPARE(reader->text(QAccessible::Name), toolkit::ScreenReadersKeepNames() ? QString() : name);
 }
 
 void CountdownTest::runningOutPlacesAFullBatch()

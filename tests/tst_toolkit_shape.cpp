@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/accessibility.h"
+#include "toolkit/live_text_accessible.h"
 #include "toolkit/shape.h"
 #include "toolkit_fixture.h"
 
@@ -166,7 +167,9 @@ void ShapeTest::aLayerReadsAsItsLiveTextInItsPlace()
     int end = 0;
     QCOMPARE(text->textAtOffset(-1, QAccessible::WordBoundary, &start, &end), QStringLiteral("7"));
     QCOMPARE(std::make_pair(start, end), std::make_pair(6, 7));
-    QCOMPARE(reader->text(QAccessible::Name), QString());
+    // A name a screen reader keeps would go stale.
+    QCOMPARE(reader->text(QAccessible::Name),
+             toolkit::ScreenReadersKeepNames() ? QString() : QStringLiteral("left: 7"));
     QVERIFY(!reader->rect().isEmpty());
     QCOMPARE(text->characterRect(6), reader->rect());
     QCOMPARE(text->characterRect(7), QRect());

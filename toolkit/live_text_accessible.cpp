@@ -17,10 +17,11 @@ QAccessible::State LiveTextAccessible::state() const
     return state;
 }
 
-// The words are the text alone: a name would be kept by screen readers, stale.
 QString LiveTextAccessible::text(QAccessible::Text t) const
 {
-    if (t == QAccessible::Name || t == QAccessible::Value)
+    if (t == QAccessible::Name)
+        return ScreenReadersKeepNames() ? QString() : text_();
+    if (t == QAccessible::Value)
         return QString();
     return PlainTextAccessible::text(t);
 }

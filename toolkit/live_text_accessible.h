@@ -7,11 +7,15 @@
 
 namespace toolkit {
 
+// Whether the platform's screen readers keep a name they have read until they are
+// told that it changed.
+bool ScreenReadersKeepNames();
+
 // A control whose words change often, such as a clock, reads as static text that
-// is made each time a screen reader asks for it, and tells no change. AT-SPI
-// clients keep an object's name until they are told that it changed, but ask for
-// its text every time: so the control has no name of its own, and screen readers
-// read its text in its place (as they do for a label without one).
+// is made each time a screen reader asks for it, and tells no change. Where screen
+// readers keep names they have read, but ask for a text every time, the control
+// has no name, and they read its text in its place (as they do for a label
+// without one); elsewhere its name is its text too.
 class LiveTextAccessible : public PlainTextAccessible
 {
 public:
