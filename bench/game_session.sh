@@ -4,8 +4,7 @@
 # with a screen reader's ear listening or none, until it is ended.
 # Usage: dbus-run-session -- game_session.sh listening|silent PID_FILE HEARD_FILE PROGRAM [ARGUMENT]...
 # PID_FILE gets the program's process id once it runs, and with a listener the
-# listener's on a second line (SIGUSR1 to it starts its count afresh); HEARD_FILE
-# gets what it heard, by kind, when the program has ended.
+# listener's on a second line; HEARD_FILE gets what the listener prints.
 set -euo pipefail
 mode=$1 pid_file=$2 heard_file=$3
 shift 3

@@ -425,12 +425,15 @@ listening_rounds() {
         kill -USR1 "$listener"
         watch_idle "$label, silent" "$silent" "$silent_windows" \
             "$label, listening" "$listening" "$listening_windows"
-        kill "$silent" "$listening"
+        # What it heard while watched, before the ends of the programs tell it more.
+        kill -USR2 "$listener"
         for _ in $(seq 100); do
             grep -qv '^listening$' "$work/heard-listening" && break
             sleep 0.05
         done
+        sleep 0.2
         grep -v '^listening$' "$work/heard-listening" | sed "s/^/heard, $label: /"
+        kill "$silent" "$listening"
     done
 }
 {

@@ -3,8 +3,8 @@
 """A screen reader's ear without its voice: switches the session's accessibility
 on, registers for the events a screen reader takes, with the client's cache on
 as a screen reader runs it, and hands each event the attributes a screen reader
-reads of its source. SIGUSR1 starts the count afresh; at SIGTERM it prints how
-many events of each kind came since, one "kind: count" a line, and ends.
+reads of its source. SIGUSR1 starts the count afresh; SIGUSR2 prints how many
+events of each kind came since, one "kind: count" a line; SIGTERM ends it.
 
 Usage: screen_reader_listener.py   (in the session bus of the program watched)
 """
@@ -58,10 +58,14 @@ def forget():
     return GLib.SOURCE_CONTINUE
 
 
-def stop():
+def tell():
     for kind, count in sorted(heard.items()):
         print("%s: %d" % (kind, count))
     sys.stdout.flush()
+    return GLib.SOURCE_CONTINUE
+
+
+def stop():
     pyatspi.Registry.stop()
     return GLib.SOURCE_REMOVE
 
@@ -70,6 +74,7 @@ def main():
     enable_accessibility()
     pyatspi.Registry.registerEventListener(hear, *EVENTS)
     GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGUSR1, forget)
+    GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGUSR2, tell)
     GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGTERM, stop)
     print("listening", flush=True)
     pyatspi.Registry.start()
