@@ -432,7 +432,7 @@ listening_rounds() {
             sleep 0.05
         done
         sleep 0.2
-        grep -v '^listening$' "$work/heard-listening" | sed "s/^/heard, $label: /"
+        sed -n "/^listening$/!s/^/heard, $label: /p" "$work/heard-listening"
         kill "$silent" "$listening"
     done
 }
@@ -457,7 +457,7 @@ for label in "a game left alone" "a seeded game played"; do
         "cpu ratio $(echo "$ratios" | median) (each round: $(echo "$ratios" | tr '\n' ' ' | sed 's/ $//'))," \
         "median of $LISTEN_ROUNDS x $IDLE_SECONDS s"
     # What the listener heard in a round, by kind: the median of the rounds.
-    grep "^heard, $label: " "$work/listen" | sed "s/^heard, $label: //" |
+    sed -n "s/^heard, $label: //p" "$work/listen" |
         awk -F': ' '{ n[$1] = n[$1] " " $2 } END { for (k in n) print k "\t" n[k] }' | sort |
         while IFS=$'\t' read -r kind counts; do
             echo "listening, $label, events heard a round, $kind:" \
