@@ -374,7 +374,7 @@ done
 # bus of its own, one with a listener registered for the events a screen reader
 # takes (bench/screen_reader_listener.py), watched at the same time, in rounds of
 # fresh games: a game left alone, and a seeded game that plays itself.
-readonly LISTEN_ROUNDS=${BENCH_LISTEN_ROUNDS:-3}
+readonly LISTEN_ROUNDS=${BENCH_LISTEN_ROUNDS:-4}
 readonly PLAY_SEED=7
 # Starts a program in a session, silent or listening, with count windows titled
 # Kugelix, placed at x: sets started to its pid, listener to its listener's and
