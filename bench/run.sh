@@ -16,6 +16,7 @@ if [ $# -ne 1 ] || [ ! -x "$1/kugelix" ]; then
     exit 2
 fi
 build=$(cd "$1" && pwd)
+bench=$(cd "$(dirname "$0")" && pwd)
 program=$build/kugelix
 probe=$build/bench/x11_probe
 
@@ -367,4 +368,99 @@ for what in "main window alone|floor: empty window" \
         "(each round: $(idle_ratios "$ours_label" "$floor_label" | tr '\n' ' ' | sed 's/ $//'))," \
         "wake-ups $(awk -v a="$wakeups" -v b="$floor_wakeups" 'BEGIN { printf "%+.2f", a - b }')/s" \
         "(median of $IDLE_ROUNDS x $IDLE_SECONDS s)"
+done
+
+# A listening screen reader against none: two games at once, each in a session
+# bus of its own, one with a listener registered for the events a screen reader
+# takes (bench/screen_reader_listener.py), watched at the same time, in rounds of
+# fresh games: a game left alone, and a seeded game that plays itself.
+readonly LISTEN_ROUNDS=${BENCH_LISTEN_ROUNDS:-4}
+readonly PLAY_SEED=7
+# Starts a program in a session, silent or listening, with count windows titled
+# Kugelix, placed at x: sets started to its pid, listener to its listener's and
+# session_windows to its windows.
+start_game_session() {
+    local mode=$1 x=$2 count=$3 pid_file=$work/$1.pid
+    shift 3
+    rm -f "$pid_file" "$work/heard-$mode"
+    dbus-run-session -- "$bench/game_session.sh" "$mode" "$pid_file" "$work/heard-$mode" "$@" \
+        >/dev/null 2>>"$work/diagnostics" &
+    pids+=("$!")
+    for _ in $(seq 200); do
+        [ -s "$pid_file" ] && break
+        sleep 0.05
+    done
+    started=$(head -n 1 "$pid_file")
+    listener=$(sed -n 2p "$pid_file")
+    pids+=("$started")
+    session_windows=$(visible_windows "$started" '^Kugelix$' "$count")
+    local y=0 window
+    for window in $session_windows; do
+        xdotool windowmove "$window" "$x" "$y"
+        y=$((y + 330))
+    done
+}
+# The main window alone, then a game from its first level button.
+start_game_left_alone() {
+    local main
+    start_game_session "$1" "$2" 1 "$program"
+    main=$session_windows
+    xdotool mousemove --window "$main" 40 16 click 1
+    session_windows=$(visible_windows "$started" '^Kugelix$' 2)
+    xdotool search --all --onlyvisible --pid "$started" --name '^Kugelix$' |
+        grep -vx "$main" | xargs -I{} xdotool windowmove {} "$2" 330
+}
+start_seeded_play() { start_game_session "$1" "$2" 1 "$build/bench/seeded_play" "$PLAY_SEED"; }
+# Rounds of a pair started by start_pair; label names the pair's figures.
+listening_rounds() {
+    local label=$1 start_pair=$2
+    for _ in $(seq "$LISTEN_ROUNDS"); do
+        "$start_pair" silent 0
+        silent=$started silent_windows=$session_windows
+        "$start_pair" listening 500
+        listening=$started listening_windows=$session_windows
+        xdotool mousemove 1000 750
+        # Long enough for the listener to have handled what the start told it.
+        sleep 3
+        kill -USR1 "$listener"
+        watch_idle "$label, silent" "$silent" "$silent_windows" \
+            "$label, listening" "$listening" "$listening_windows"
+        # What it heard while watched, before the ends of the programs tell it more.
+        kill -USR2 "$listener"
+        for _ in $(seq 100); do
+            grep -qv '^listening$' "$work/heard-listening" && break
+            sleep 0.05
+        done
+        sleep 0.2
+        sed -n "/^listening$/!s/^/heard, $label: /p" "$work/heard-listening"
+        kill "$silent" "$listening"
+    done
+}
+{
+    listening_rounds "a game left alone" start_game_left_alone
+    listening_rounds "a seeded game played" start_seeded_play
+} >"$work/listen"
+# Prints a figure of one label of the listening rounds, one line a round.
+listen_figures() {
+    awk -v prefix="idle $1, $2: " 'index($0, prefix) == 1 { print substr($0, length(prefix) + 1) + 0 }' \
+        "$work/listen"
+}
+for label in "a game left alone" "a seeded game played"; do
+    ratios=$(paste <(listen_figures cpu "$label, listening") <(listen_figures cpu "$label, silent") |
+        awk '{ if ($2 > 0) printf "%.2f\n", $1 / $2; else print "-" }')
+    echo "listening, $label: $(listen_figures cpu "$label, listening" | median) % of one core" \
+        "($(listen_figures cpu "$label, listening" | range))," \
+        "$(listen_figures wakeups "$label, listening" | median) wake-ups/s;" \
+        "silent $(listen_figures cpu "$label, silent" | median) %" \
+        "($(listen_figures cpu "$label, silent" | range))," \
+        "$(listen_figures wakeups "$label, silent" | median) wake-ups/s;" \
+        "cpu ratio $(echo "$ratios" | median) (each round: $(echo "$ratios" | tr '\n' ' ' | sed 's/ $//'))," \
+        "median of $LISTEN_ROUNDS x $IDLE_SECONDS s"
+    # What the listener heard in a round, by kind: the median of the rounds.
+    sed -n "s/^heard, $label: //p" "$work/listen" |
+        awk -F': ' '{ n[$1] = n[$1] " " $2 } END { for (k in n) print k "\t" n[k] }' | sort |
+        while IFS=$'\t' read -r kind counts; do
+            echo "listening, $label, events heard a round, $kind:" \
+                "$(echo "$counts" | tr ' ' '\n' | grep . | median)"
+        done
 done

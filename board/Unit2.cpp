@@ -79,6 +79,7 @@ void TForm2::CreateBoard()
                                          QRect(280, 0, 9, 8 * (kCountdownDots - 1) + 9));
     countdown_->SetBackdrop(Image1->ShownPicture(), Image1->pos());
     countdown_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    countdown_->LiveText = [this] { return CountdownReadOut(); };
     for (int k = 1; k <= int(S.size()); ++k) {
         S[k - 1] = countdown_->AddShape(QStringLiteral("S%1").arg(k), QRect(280, 8 * (k - 1), 9, 9),
                                         QColor(128, 128, 128), Qt::black);

@@ -87,6 +87,8 @@ protected:
 private:
     void CreateControls();
     void CreateBoard();
+    // What screen readers read of the countdown: the seconds its dots show.
+    QString CountdownReadOut() const;
     void CreateLabels();
     void CreatePalette();
     void CreateTimers();
@@ -109,7 +111,7 @@ private:
     GameState &game_;
     RecordLabels records_;
     toolkit::ShapeLayer *countdown_ = nullptr; // draws the dots; screen readers read it
-    int secondsShown_ = -1;                    // the seconds its name tells
+    int secondsShown_ = -1;                    // the seconds its text tells
     // Draws the cell images; screen readers read it as one table of them.
     toolkit::PictureGrid *pictureGrid_ = nullptr;
     toolkit::FocusFrame *keyCursorFrame_ = nullptr;

@@ -21,15 +21,18 @@ void TForm2::TTimer()
 }
 
 // Screen readers read the seconds from the control that draws the dots, which takes
-// no mouse events. The text is made only when the number changes, once a second.
+// no mouse events. They read them when they ask, so a tick tells them nothing.
 void TForm2::ShowSecondsLeft(int seconds)
 {
     if (seconds == secondsShown_)
         return;
     secondsShown_ = seconds;
-    const QString name = QString::fromUtf8("Осталось секунд: %1").arg(seconds);
-    countdown_->setAccessibleName(name);
     narrator_->TellSecondsLeft(seconds);
+}
+
+QString TForm2::CountdownReadOut() const
+{
+    return QString::fromUtf8("Осталось секунд: %1").arg(secondsShown_);
 }
 
 void TForm2::ShowCountdownDot(std::uint8_t k, bool visible)

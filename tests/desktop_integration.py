@@ -28,6 +28,8 @@ import warnings
 
 import pyatspi
 
+from gi.repository import GLib
+
 from desktop_session import (CELL_NAME, EMPTY, RECORDS_FILE, Desktop, Heard, KeyboardPlayer,
                              descendants, enable_accessibility, extents, find_application, key,
                              play_to_the_end, poll, records_file_bytes)
@@ -45,7 +47,17 @@ BALL_COLOURS = {
 }
 # The centre of a ball's bright spot, relative to its cell.
 SPOT = (23, 10)
-COUNTDOWN_NAME = re.compile(r"^Осталось секунд: (\d+)$")
+COUNTDOWN_TEXT = re.compile(r"^Осталось секунд: (\d+)$")
+# The events of a change of an object's name, text, value or state.
+CHANGE_EVENTS = ["object:property-change", "object:text-changed", "object:state-changed",
+                 "object:value-changed"]
+
+
+def text_of(accessible):
+    try:
+        return accessible.queryText().getText(0, -1)
+    except NotImplementedError:
+        return ""
 
 
 class DesktopIntegrationTest(unittest.TestCase):
@@ -161,10 +173,9 @@ class DesktopIntegrationTest(unittest.TestCase):
         self.assertEqual(len(balls), 1)
         self.assert_cells_drawn_as_named(names, objects)
 
-        seconds = [int(m.group(1)) for m in map(COUNTDOWN_NAME.match,
-                                                 (a.name for a in descendants(board))) if m]
-        self.assertEqual(len(seconds), 1)
-        self.assertTrue(1 <= seconds[0] <= 18, seconds)
+        countdowns = [a for a in descendants(board) if COUNTDOWN_TEXT.match(text_of(a))]
+        self.assertEqual(len(countdowns), 1)
+        self.assert_countdown_read_live(countdowns[0])
 
         # A move lands the ball on another cell and brings one new ball.
         source = balls[0]
@@ -268,6 +279,35 @@ class DesktopIntegrationTest(unittest.TestCase):
         self.assertEqual(rows[0], "1. Анна 950")
         self.assertTrue(all(re.match(r"^%d\. .+ \d+$" % (k + 1), row)
                             for k, row in enumerate(rows)), rows)
+
+    def assert_countdown_read_live(self, countdown):
+        """A client that keeps what it read, as a screen reader does while its loop
+        runs, reads the seconds the dots show after ticks that told it nothing:
+        the countdown has no name to keep, and its text is asked for each time."""
+        told = []
+
+        def hear(event):
+            if event.source == countdown:
+                told.append(event.type)
+        pyatspi.Registry.registerEventListener(hear, *CHANGE_EVENTS)
+        self.addCleanup(pyatspi.Registry.deregisterEventListener, hear, *CHANGE_EVENTS)
+        read = []
+
+        def read_it():
+            read.append((countdown.name, int(COUNTDOWN_TEXT.match(text_of(countdown)).group(1))))
+            if len(read) == 2:
+                pyatspi.Registry.stop()
+            return GLib.SOURCE_REMOVE
+        GLib.timeout_add(200, read_it)
+        GLib.timeout_add(3000, read_it)
+        pyatspi.Registry.start()
+        print("countdown read with the cache on:", read)
+        (name_before, before), (name_after, after) = read
+        self.assertEqual((name_before, name_after), ("", ""))
+        self.assertTrue(1 <= before <= 18 and 1 <= after <= 18, read)
+        # Five or six ticks: two or three seconds fewer, or a new round begun.
+        self.assertTrue(before - 4 <= after <= before - 1 or after >= 15, read)
+        self.assertEqual(told, [])
 
     def close_board(self):
         subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Kugelix$",

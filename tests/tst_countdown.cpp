@@ -4,6 +4,8 @@
 #include "board/countdown.h"
 #include "board_fixture.h"
 #include "timing_fixture.h"
+#include "toolkit/accessibility.h"
+#include "toolkit/live_text_accessible.h"
 
 #include <QAccessible>
 #include <QtTest>
@@ -16,6 +18,7 @@ class CountdownTest : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void advancesOneStepPerTick_data();
     void advancesOneStepPerTick();
     void dotsShowTheStepTheTickBeganWith_data();
@@ -29,6 +32,11 @@ private slots:
     void theNextBatchComesThirtySixTicksAfterAReset();
     void ticksEveryHalfSecondAndNeverEarly();
 };
+
+void CountdownTest::initTestCase()
+{
+    QAccessible::installFactory(toolkit::ToolkitAccessible);
+}
 
 void CountdownTest::advancesOneStepPerTick_data()
 {
@@ -123,7 +131,9 @@ void CountdownTest::screenReadersHearTheSecondsTheDotsShow_data()
 }
 
 // The dots are only drawn; the control over them carries the seconds left, as
-// the dots show them after the tick, rounded up.
+// the dots show them after the tick, rounded up, in its text, which a screen
+// reader asks for each time it reads it. Where screen readers keep names, it has
+// no name, which they would keep from before the tick.
 void CountdownTest::screenReadersHearTheSecondsTheDotsShow()
 {
     QFETCH(int, step);
@@ -131,14 +141,17 @@ void CountdownTest::screenReadersHearTheSecondsTheDotsShow()
     CountingBoard board;
     auto *countdown = board.form.findChild<QWidget *>(QStringLiteral("Countdown"));
     QVERIFY(countdown);
-    const auto accessibleName = [countdown] {
-        return QAccessible::queryAccessibleInterface(countdown)->text(QAccessible::Name);
-    };
-    QCOMPARE(accessibleName(), QString::fromUtf8("Осталось секунд: 18"));
+    QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(countdown);
+    QVERIFY(reader && reader->textInterface());
+    const auto read = [reader] { return reader->textInterface()->text(0, -1); };
+    QCOMPARE(read(), QString::fromUtf8("Осталось секунд: 18"));
     QVERIFY(countdown->testAttribute(Qt::WA_TransparentForMouseEvents));
     board.game.CountdownStep = std::uint8_t(step);
     board.form.TTimer();
-    QCOMPARE(accessibleName(), name);
+    QCOMPARE(read(), name);
+    QCOMPARE(reader->textInterface()->characterCount(), int(name.size()));
+    QCOMPARE(reader->role(), QAccessible::StaticText);
+    QCOMPARE(reader->text(QAccessible::Name), toolkit::ScreenReadersKeepNames() ? QString() : name);
 }
 
 void CountdownTest::runningOutPlacesAFullBatch()

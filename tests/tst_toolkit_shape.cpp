@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "toolkit/accessibility.h"
+#include "toolkit/live_text_accessible.h"
 #include "toolkit/shape.h"
 #include "toolkit_fixture.h"
 
+#include <QAccessible>
 #include <QPainter>
 #include <QTest>
 
@@ -42,13 +45,20 @@ class ShapeTest : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void shapesKeepTheirNamesAndPlaces();
     void visibleShapesDrawOutlinedCircles();
     void aHiddenShapeShowsTheBackdropAndTheWindow();
     void aMaskLimitsDrawing();
     void shapesMatchCirclesDrawnInPlace();
     void aChangeRepaintsTheShapeAlone();
+    void aLayerReadsAsItsLiveTextInItsPlace();
 };
+
+void ShapeTest::initTestCase()
+{
+    QAccessible::installFactory(toolkit::ToolkitAccessible);
+}
 
 void ShapeTest::shapesKeepTheirNamesAndPlaces()
 {
@@ -134,6 +144,36 @@ void ShapeTest::aChangeRepaintsTheShapeAlone()
     scene.second->SetVisible(false);
     QCoreApplication::processEvents();
     QCOMPARE(recorder.painted, QRegion(0, 8, 9, 9));
+}
+
+// A screen reader reads the layer's text as it is when asked, word by word, at
+// the layer's place on the screen, and no name, which it would keep unchanged.
+void ShapeTest::aLayerReadsAsItsLiveTextInItsPlace()
+{
+    Scene scene;
+    int seconds = 18;
+    scene.layer->LiveText = [&seconds] { return QStringLiteral("left: %1").arg(seconds); };
+    scene.window.show();
+    QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(scene.layer);
+    QVERIFY(reader);
+    QAccessibleTextInterface *text = reader->textInterface();
+    QVERIFY(text);
+    QCOMPARE(reader->role(), QAccessible::StaticText);
+    QCOMPARE(text->text(0, -1), QStringLiteral("left: 18"));
+    seconds = 7;
+    QCOMPARE(text->text(0, -1), QStringLiteral("left: 7"));
+    QCOMPARE(text->characterCount(), 7);
+    int start = 0;
+    int end = 0;
+    QCOMPARE(text->textAtOffset(-1, QAccessible::WordBoundary, &start, &end), QStringLiteral("7"));
+    QCOMPARE(std::make_pair(start, end), std::make_pair(6, 7));
+    // A name a screen reader keeps would go stale.
+    QCOMPARE(reader->text(QAccessible::Name),
+             toolkit::ScreenReadersKeepNames() ? QString() : QStringLiteral("left: 7"));
+    QVERIFY(!reader->rect().isEmpty());
+    QCOMPARE(text->characterRect(6), reader->rect());
+    QCOMPARE(text->characterRect(7), QRect());
+    QCOMPARE(text->offsetAtPoint(reader->rect().center()), 0);
 }
 
 QTEST_MAIN(ShapeTest)

@@ -5,8 +5,10 @@
 #include "toolkit/form.h"
 #include "toolkit/label.h"
 #include "toolkit/line_edit_accessible.h"
+#include "toolkit/live_text_accessible.h"
 #include "toolkit/picture_grid_accessible.h"
 #include "toolkit/screen_reader_table.h"
+#include "toolkit/shape.h"
 #include "toolkit/table_accessible.h"
 
 #include <QAccessibleWidget>
@@ -110,9 +112,10 @@ private:
 } // namespace
 
 // The toolkit's controls are plain QWidgets, which screen readers would take for
-// fillers: forms read as windows, labels as static text, a screen reader table
-// and a picture grid as tables of their cells, and the announcer's notices as
-// notifications. A field reads through our own text interface, as Qt's loops.
+// fillers: forms read as windows, labels and shape layers as static text, a screen
+// reader table and a picture grid as tables of their cells, and the announcer's
+// notices as notifications. A field reads through our own text interface, as
+// Qt's loops.
 QAccessibleInterface *ToolkitAccessible(const QString &className, QObject *object)
 {
     if (!object->isWidgetType())
@@ -132,6 +135,11 @@ QAccessibleInterface *ToolkitAccessible(const QString &className, QObject *objec
         return new PictureGridAccessible(static_cast<PictureGrid *>(widget));
     if (className == QLatin1String(QLineEdit::staticMetaObject.className()))
         return new LineEditAccessible(static_cast<QLineEdit *>(widget));
+    if (className == QLatin1String(ShapeLayer::staticMetaObject.className())) {
+        auto *layer = static_cast<ShapeLayer *>(widget);
+        return new LiveTextAccessible(
+                layer, [layer] { return layer->LiveText ? layer->LiveText() : QString(); });
+    }
     if (className == QLatin1String(Notice::staticMetaObject.className()))
         return new QAccessibleWidget(widget, QAccessible::Notification);
     return nullptr;

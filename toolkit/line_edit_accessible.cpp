@@ -1,24 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/line_edit_accessible.h"
 
-#include "toolkit/text_parts.h"
-
 #include <QFontMetrics>
 #include <QLineEdit>
 
 #include <algorithm>
 
 namespace toolkit {
-namespace {
-
-// The offsets screen readers use for the end of the text and for the cursor.
-constexpr int kEndOfText = -1;
-constexpr int kCursor = -2;
-
-} // namespace
 
 LineEditAccessible::LineEditAccessible(QLineEdit *field)
-    : QAccessibleWidget(field, QAccessible::EditableText)
+    : PlainTextAccessible(field, QAccessible::EditableText)
 { }
 
 QLineEdit *LineEditAccessible::field() const
@@ -28,11 +19,9 @@ QLineEdit *LineEditAccessible::field() const
 
 void *LineEditAccessible::interface_cast(QAccessible::InterfaceType type)
 {
-    if (type == QAccessible::TextInterface)
-        return static_cast<QAccessibleTextInterface *>(this);
     if (type == QAccessible::EditableTextInterface)
         return static_cast<QAccessibleEditableTextInterface *>(this);
-    return QAccessibleWidget::interface_cast(type);
+    return PlainTextAccessible::interface_cast(type);
 }
 
 QAccessible::State LineEditAccessible::state() const
@@ -48,7 +37,12 @@ QString LineEditAccessible::text(QAccessible::Text t) const
 {
     if (t == QAccessible::Value)
         return field()->text();
-    return QAccessibleWidget::text(t);
+    return PlainTextAccessible::text(t);
+}
+
+QString LineEditAccessible::PlainText() const
+{
+    return field()->text();
 }
 
 void LineEditAccessible::setText(QAccessible::Text t, const QString &text)
@@ -100,53 +94,6 @@ void LineEditAccessible::setCursorPosition(int position)
     field()->setCursorPosition(position);
 }
 
-// An end of -1 is the end of the text.
-QString LineEditAccessible::text(int startOffset, int endOffset) const
-{
-    const QString text = field()->text();
-    const int end = endOffset == kEndOfText ? int(text.size()) : endOffset;
-    if (startOffset < 0 || startOffset > end)
-        return QString();
-    return text.mid(startOffset, end - startOffset);
-}
-
-QString LineEditAccessible::Part(int offset, QAccessible::TextBoundaryType boundaryType,
-                                 PartSide side, int *startOffset, int *endOffset) const
-{
-    const QString text = field()->text();
-    if (offset == kEndOfText)
-        offset = int(text.size());
-    else if (offset == kCursor)
-        offset = cursorPosition();
-    const TextPart part = TextPartNear(text, boundaryType, offset, side);
-    *startOffset = part.start;
-    *endOffset = part.end;
-    return part.text;
-}
-
-QString LineEditAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                                             int *startOffset, int *endOffset) const
-{
-    return Part(offset, boundaryType, PartSide::Before, startOffset, endOffset);
-}
-
-QString LineEditAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                                            int *startOffset, int *endOffset) const
-{
-    return Part(offset, boundaryType, PartSide::After, startOffset, endOffset);
-}
-
-QString LineEditAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                                         int *startOffset, int *endOffset) const
-{
-    return Part(offset, boundaryType, PartSide::At, startOffset, endOffset);
-}
-
-int LineEditAccessible::characterCount() const
-{
-    return int(field()->text().size());
-}
-
 // The field tells where its cursor is drawn; a character's place is measured
 // from there along the text, as the field lays it out on one line.
 QRect LineEditAccessible::characterRect(int offset) const
@@ -176,21 +123,6 @@ void LineEditAccessible::scrollToSubstring(int startIndex, int endIndex)
 {
     field()->setCursorPosition(endIndex);
     field()->setCursorPosition(startIndex);
-}
-
-// The field's text has no attributes: one run of none covers all of it. Screen
-// readers speak a line run by run; Qt's empty runs, ending where they were asked
-// for, left the last character unspoken.
-QString LineEditAccessible::attributes(int offset, int *startOffset, int *endOffset) const
-{
-    const int length = characterCount();
-    if (offset < 0 || offset > length) {
-        *startOffset = *endOffset = -1;
-        return QString();
-    }
-    *startOffset = 0;
-    *endOffset = length;
-    return QString();
 }
 
 void LineEditAccessible::deleteText(int startOffset, int endOffset)

@@ -1,22 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QAccessibleWidget>
+#include "toolkit/plain_text_accessible.h"
 
 class QLineEdit;
 
 namespace toolkit {
-
-enum class PartSide;
 
 // A one-line field reads as editable text whose every character, word, sentence
 // and line a screen reader can ask for at any offset, and get at once, and whose
 // text is spoken whole: Qt's own reading of a field loops forever when asked for
 // the word or sentence at the end of its text, and its attribute runs cut the last
 // character off a spoken line.
-class LineEditAccessible : public QAccessibleWidget,
-                           public QAccessibleTextInterface,
-                           public QAccessibleEditableTextInterface
+class LineEditAccessible : public PlainTextAccessible, public QAccessibleEditableTextInterface
 {
 public:
     explicit LineEditAccessible(QLineEdit *field);
@@ -33,27 +29,19 @@ public:
     void setSelection(int selectionIndex, int startOffset, int endOffset) override;
     int cursorPosition() const override;
     void setCursorPosition(int position) override;
-    QString text(int startOffset, int endOffset) const override;
-    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                             int *startOffset, int *endOffset) const override;
-    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                            int *startOffset, int *endOffset) const override;
-    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
-                         int *endOffset) const override;
-    int characterCount() const override;
     QRect characterRect(int offset) const override;
     int offsetAtPoint(const QPoint &point) const override;
     void scrollToSubstring(int startIndex, int endIndex) override;
-    QString attributes(int offset, int *startOffset, int *endOffset) const override;
 
     void deleteText(int startOffset, int endOffset) override;
     void insertText(int offset, const QString &text) override;
     void replaceText(int startOffset, int endOffset, const QString &text) override;
 
+protected:
+    QString PlainText() const override;
+
 private:
     QLineEdit *field() const;
-    QString Part(int offset, QAccessible::TextBoundaryType boundaryType, PartSide side,
-                 int *startOffset, int *endOffset) const;
 };
 
 } // namespace toolkit

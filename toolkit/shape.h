@@ -8,6 +8,7 @@
 #include <QRegion>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -70,6 +71,10 @@ public:
     // The picture of the control beneath, whose top-left corner is at origin in the
     // coordinates of the layer's parent, drawn opaque under the shapes.
     void SetBackdrop(const Picture &picture, QPoint origin);
+
+    // What screen readers read of the layer, made each time they ask, so that the
+    // words may change without an event.
+    std::function<QString()> LiveText;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

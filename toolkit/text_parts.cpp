@@ -9,6 +9,10 @@
 namespace toolkit {
 namespace {
 
+// The offsets screen readers use for the end of the text and for the cursor.
+constexpr int kEndOfText = -1;
+constexpr int kCursor = -2;
+
 // Where the parts of text begin and end, from 0 to its length; a boundary the
 // finder reports counts when it has one of the reasons asked for, or any reason
 // when none is asked for.
@@ -83,6 +87,32 @@ TextPart TextPartNear(const QString &text, QAccessible::TextBoundaryType boundar
     const int start = boundaries[std::size_t(wanted)];
     const int end = boundaries[std::size_t(wanted) + 1];
     return {text.mid(start, end - start), start, end};
+}
+
+QString TextBetween(const QString &text, int start, int end)
+{
+    if (end == kEndOfText)
+        end = int(text.size());
+    if (start < 0 || start > end)
+        return QString();
+    return text.mid(start, end - start);
+}
+
+TextPart TextPartAsked(const QString &text, QAccessible::TextBoundaryType boundary, int offset,
+                       int cursor, PartSide side)
+{
+    if (offset == kEndOfText)
+        offset = int(text.size());
+    else if (offset == kCursor)
+        offset = cursor;
+    return TextPartNear(text, boundary, offset, side);
+}
+
+TextPart AttributeRun(const QString &text, int offset)
+{
+    if (offset < 0 || offset > text.size())
+        return {};
+    return {QString(), 0, int(text.size())};
 }
 
 } // namespace toolkit

@@ -25,4 +25,18 @@ enum class PartSide { Before, At, After };
 TextPart TextPartNear(const QString &text, QAccessible::TextBoundaryType boundary, int offset,
                       PartSide side);
 
+// The same, where offset may also be one of the offsets screen readers use for the
+// end of the text (-1) and for the cursor (-2).
+TextPart TextPartAsked(const QString &text, QAccessible::TextBoundaryType boundary, int offset,
+                       int cursor, PartSide side);
+
+// The characters from start up to end, an end of -1 being the end of the text;
+// none for offsets outside it.
+QString TextBetween(const QString &text, int start, int end);
+
+// A plain text's one run of attributes, which covers all of it; none for an offset
+// outside the text. Screen readers speak a line run by run: a run that ends where
+// it was asked for leaves the last character unspoken.
+TextPart AttributeRun(const QString &text, int offset);
+
 } // namespace toolkit
