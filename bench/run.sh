@@ -19,8 +19,11 @@ build=$(cd "$1" && pwd)
 program=$build/kugelix
 probe=$build/bench/x11_probe
 
-readonly IDLE_SECONDS=${BENCH_IDLE_SECONDS:-20}
-readonly IDLE_ROUNDS=${BENCH_IDLE_ROUNDS:-3}
+readonly IDLE_RUNS=${BENCH_IDLE_RUNS:-5}
+# A run of the idle figures covers whole countdown rounds, 36 ticks of 500 ms each.
+readonly IDLE_COUNTDOWNS=${BENCH_IDLE_COUNTDOWNS:-2}
+readonly COUNTDOWN_MS=500
+readonly COUNTDOWN_TICKS=36
 readonly STARTUP_RUNS=${BENCH_STARTUP_RUNS:-11}
 readonly DRAG_FEW=100
 readonly DRAG_MANY=1100
@@ -269,10 +272,17 @@ xdotool mousemove --window "$main_window" 40 16 click 1
 game_windows=$(visible_windows "$game" '^Kugelix$' 2)
 board_window=$(echo "$game_windows" | grep -vx "$main_window")
 
+# The countdown floor runs on an X server of its own, with a pointer of its own, so
+# that it is watched at the same time as the game with the pointer on each or off.
+game_display=$DISPLAY
+mkdir "$work/floor-server"
+start_x_server "$work/floor-server"
+pids+=("$x_server")
+floor_display=$DISPLAY
 start_shown "Floor: countdown" 1 "$build/bench/floor_countdown"
 countdown=$started
 countdown_window=$(visible_windows "$countdown" '^Floor: countdown$' 1)
-xdotool windowmove "$countdown_window" 600 420
+export DISPLAY=$game_display
 
 start_shown "Floor: empty window" 1 "$build/bench/floor_empty"
 empty=$started
@@ -308,46 +318,57 @@ echo "shared objects, main window alone: $(shared_objects "$alone" | grep -c .)"
     "(plugins: $(shared_objects "$alone" | sed -n 's|.*/plugins/||p' | tr '\n' ' '));" \
     "floor: empty window $(shared_objects "$empty" | grep -c .)"
 
-# Watches the processes at once, so that they share the machine's load. Arguments:
-# label, pid, windows, in threes.
-watch_idle() {
-    local probes=() i=0
-    while [ $# -gt 0 ]; do
-        # shellcheck disable=SC2086 # one argument a window id
-        quietly "$probe" idle "$1" "$2" "$IDLE_SECONDS" $3 >"$work/idle-$i" &
-        probes+=($!)
-        shift 3
-        i=$((i + 1))
-    done
-    for probe_pid in "${probes[@]}"; do
-        wait "$probe_pid"
-    done
+# Watches processes at once, so that they share the machine's load: each watch
+# starts a probe on a display; watched waits for them all and prints their figures.
+probes=()
+watch() {
+    local display=$1
+    shift
+    quietly env DISPLAY="$display" "$probe" "$@" >"$work/idle-${#probes[@]}" &
+    probes+=($!)
+}
+watched() {
+    wait "${probes[@]}"
     cat "$work"/idle-*
     rm -f "$work"/idle-*
+    probes=()
 }
-# The pointer off the windows, as a player's who turns to another window; resting
-# on the board; resting on the countdown floor.
-for _ in $(seq "$IDLE_ROUNDS"); do
+# The game and its floor are watched over the same whole countdown rounds, each
+# from midway between two of its ticks; the main window alone and the empty floor
+# over as many seconds.
+idle_ticks=$((IDLE_COUNTDOWNS * COUNTDOWN_TICKS))
+idle_seconds=$((idle_ticks * COUNTDOWN_MS / 1000))
+# Both pointers off the windows, as a player's who turns to another window; then
+# one resting on the board and the other on the countdown floor.
+for _ in $(seq "$IDLE_RUNS"); do
     xdotool mousemove 1000 750
+    DISPLAY=$floor_display xdotool mousemove 1000 750
     sleep 1
-    watch_idle "main window alone" "$alone" "$alone_windows" \
-        "floor: empty window" "$empty" "$empty_window" \
-        "a game left alone, pointer off" "$game" "$game_windows" \
-        "floor: countdown, pointer off" "$countdown" "$countdown_window"
+    watch "$game_display" idle "main window alone" "$alone" "$idle_seconds" "$alone_windows"
+    watch "$game_display" idle "floor: empty window" "$empty" "$idle_seconds" "$empty_window"
+    # shellcheck disable=SC2086 # one argument a window id
+    watch "$game_display" idle-ticks "a game left alone, pointer off" "$game" "$COUNTDOWN_MS" \
+        "$idle_ticks" $game_windows
+    watch "$floor_display" idle-ticks "floor: countdown, pointer off" "$countdown" "$COUNTDOWN_MS" \
+        "$idle_ticks" "$countdown_window"
+    watched
     xdotool mousemove --window "$board_window" 88 88
+    DISPLAY=$floor_display xdotool mousemove --window "$countdown_window" 150 150
     sleep 1
-    watch_idle "a game left alone, pointer on the board" "$game" "$game_windows"
-    xdotool mousemove --window "$countdown_window" 150 150
-    sleep 1
-    watch_idle "floor: countdown, pointer on it" "$countdown" "$countdown_window"
+    # shellcheck disable=SC2086 # one argument a window id
+    watch "$game_display" idle-ticks "a game left alone, pointer on the board" "$game" \
+        "$COUNTDOWN_MS" "$idle_ticks" $game_windows
+    watch "$floor_display" idle-ticks "floor: countdown, pointer on it" "$countdown" \
+        "$COUNTDOWN_MS" "$idle_ticks" "$countdown_window"
+    watched
 done >"$work/idle"
-# Prints a figure of one label, one line a round.
+# Prints a figure of one label, one line a run.
 idle_figures() {
     awk -v prefix="idle $1, $2: " 'index($0, prefix) == 1 { print substr($0, length(prefix) + 1) + 0 }' \
         "$work/idle"
 }
 idle_median() { idle_figures "$1" "$2" | median; }
-# Prints the processor ratio of two labels in each round, the rounds being paired.
+# Prints the processor ratio of two labels in each run, the two watched at once.
 idle_ratios() {
     paste <(idle_figures cpu "$1") <(idle_figures cpu "$2") |
         awk '{ if ($2 > 0) printf "%.2f\n", $1 / $2; else print "-" }'
@@ -363,8 +384,10 @@ for what in "main window alone|floor: empty window" \
     floor_wakeups=$(idle_median wakeups "$floor_label")
     repaints=$(idle_median repaints "$ours_label")
     echo "idle, $ours_label: $cpu % of one core, $wakeups wake-ups/s, $repaints repaints/s;" \
-        "$floor_label: $floor_cpu %, $floor_wakeups wake-ups/s; cpu ratio $(ratio "$cpu" "$floor_cpu")" \
-        "(each round: $(idle_ratios "$ours_label" "$floor_label" | tr '\n' ' ' | sed 's/ $//'))," \
+        "$floor_label: $floor_cpu %, $floor_wakeups wake-ups/s;" \
+        "cpu ratio $(idle_ratios "$ours_label" "$floor_label" | median)" \
+        "(range $(idle_ratios "$ours_label" "$floor_label" | range);" \
+        "each run: $(idle_ratios "$ours_label" "$floor_label" | tr '\n' ' ' | sed 's/ $//'))," \
         "wake-ups $(awk -v a="$wakeups" -v b="$floor_wakeups" 'BEGIN { printf "%+.2f", a - b }')/s" \
-        "(median of $IDLE_ROUNDS x $IDLE_SECONDS s)"
+        "(median of $IDLE_RUNS runs of $idle_seconds s)"
 done
