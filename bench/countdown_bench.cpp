@@ -15,7 +15,7 @@ int main(int argc, char **argv)
 {
     toolkit::Application application(argc, argv, QStringLiteral("Kugelix"), TForm1::NamesColour());
     if (argc != 3 || !countdown_rounds::KnownKind(argv[1]) || std::atoi(argv[2]) <= 0) {
-        std::fprintf(stderr, "usage: %s steady|reset ROUNDS\n", argv[0]);
+        std::fprintf(stderr, "usage: %s steady|reset|round ROUNDS\n", argv[0]);
         return 2;
     }
     GameState game;

@@ -24,6 +24,7 @@ readonly IDLE_RUNS=${BENCH_IDLE_RUNS:-5}
 readonly IDLE_COUNTDOWNS=${BENCH_IDLE_COUNTDOWNS:-2}
 readonly COUNTDOWN_MS=500
 readonly COUNTDOWN_TICKS=36
+readonly IDLE_CALLGRIND_ROUNDS=2
 readonly STARTUP_RUNS=${BENCH_STARTUP_RUNS:-11}
 readonly DRAG_FEW=100
 readonly DRAG_MANY=1100
@@ -391,3 +392,21 @@ for what in "main window alone|floor: empty window" \
         "wake-ups $(awk -v a="$wakeups" -v b="$floor_wakeups" 'BEGIN { printf "%+.2f", a - b }')/s" \
         "(median of $IDLE_RUNS runs of $idle_seconds s)"
 done
+
+# The noise-free cross-check of a game left alone: whole countdown rounds of the
+# board window and of the countdown floor in callgrind, their instructions, and the
+# memory lines they fetch when each tick begins with caches that hold none of their
+# data (an 8 MB last-level cache simulated), as on a machine busy with other work.
+round_figures() {
+    valgrind --tool=callgrind --cache-sim=yes --LL=8388608,16,64 --collect-atstart=no \
+        --callgrind-out-file="$work/round.out" "$@" round "$IDLE_CALLGRIND_ROUNDS" \
+        >/dev/null 2>>"$work/diagnostics"
+    awk -v rounds="$IDLE_CALLGRIND_ROUNDS" \
+        '/^summary:/ { printf "%d %d\n", $2 / rounds, ($8 + $9 + $10) / rounds }' "$work/round.out"
+}
+read -r ours_instructions ours_lines < <(round_figures "$build/bench/countdown_bench")
+read -r floor_instructions floor_lines < <(round_figures "$build/bench/floor_countdown")
+echo "idle, a countdown round (36 ticks) in callgrind: $ours_instructions instructions," \
+    "floor $floor_instructions, ratio $(ratio "$ours_instructions" "$floor_instructions");" \
+    "memory lines fetched from emptied caches $ours_lines, floor $floor_lines," \
+    "ratio $(ratio "$ours_lines" "$floor_lines")"
