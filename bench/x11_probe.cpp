@@ -640,8 +640,8 @@ int main(int argc, char **argv)
     if (command == "idle" && argc >= 6 && std::atof(argv[4]) > 0)
         return Idle(argv[2], pid_t(std::atoi(argv[3])), std::atof(argv[4]), Windows(argc, argv, 5));
     if (command == "idle-ticks" && argc >= 7 && std::atoi(argv[4]) > 0 && std::atoi(argv[5]) > 0)
-        return IdleTicks(argv[2], pid_t(std::atoi(argv[3])), std::atoi(argv[4]),
-                         std::atoi(argv[5]), Windows(argc, argv, 6));
+        return IdleTicks(argv[2], pid_t(std::atoi(argv[3])), std::atoi(argv[4]), std::atoi(argv[5]),
+                         Windows(argc, argv, 6));
     if (command == "expose" && argc == 4 && std::atoi(argv[3]) > 0)
         return Expose(xcb_window_t(std::strtoul(argv[2], nullptr, 0)), std::atoi(argv[3]));
     if (command == "during" && argc >= 7 && std::atoi(argv[5]) > 0)
