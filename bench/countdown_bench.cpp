@@ -22,6 +22,12 @@ int main(int argc, char **argv)
     TForm2 form {game, RecordLabels {}};
     if (!ShowStopped(form))
         return 1;
+    // A ball's picture is decoded when a ball of its colour is first drawn; a game
+    // left alone for long has drawn them all, so no counted batch decodes one.
+    for (const toolkit::PictureControl *palette : form.C) {
+        if (!palette->ShownPicture().IsEmpty())
+            palette->ShownPicture().Pixmap(form.devicePixelRatioF(), true);
+    }
     game.SetGameActive(1);
     game.SetSpawnCount(1);
     countdown_rounds::Run(argv[1], std::atoi(argv[2]), [&](int step) {
