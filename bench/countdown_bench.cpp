@@ -15,13 +15,19 @@ int main(int argc, char **argv)
 {
     toolkit::Application application(argc, argv, QStringLiteral("Kugelix"), TForm1::NamesColour());
     if (argc != 3 || !countdown_rounds::KnownKind(argv[1]) || std::atoi(argv[2]) <= 0) {
-        std::fprintf(stderr, "usage: %s steady|reset ROUNDS\n", argv[0]);
+        std::fprintf(stderr, "usage: %s steady|reset|round ROUNDS\n", argv[0]);
         return 2;
     }
     GameState game;
     TForm2 form {game, RecordLabels {}};
     if (!ShowStopped(form))
         return 1;
+    // A ball's picture is decoded when a ball of its colour is first drawn; a game
+    // left alone for long has drawn them all, so no counted batch decodes one.
+    for (const toolkit::PictureControl *palette : form.C) {
+        if (!palette->ShownPicture().IsEmpty())
+            palette->ShownPicture().Pixmap(form.devicePixelRatioF(), true);
+    }
     game.SetGameActive(1);
     game.SetSpawnCount(1);
     countdown_rounds::Run(argv[1], std::atoi(argv[2]), [&](int step) {

@@ -20,8 +20,12 @@ bench=$(cd "$(dirname "$0")" && pwd)
 program=$build/kugelix
 probe=$build/bench/x11_probe
 
-readonly IDLE_SECONDS=${BENCH_IDLE_SECONDS:-20}
-readonly IDLE_ROUNDS=${BENCH_IDLE_ROUNDS:-3}
+readonly IDLE_RUNS=${BENCH_IDLE_RUNS:-5}
+# A run of the idle figures covers whole countdown rounds, 36 ticks of 500 ms each.
+readonly IDLE_COUNTDOWNS=${BENCH_IDLE_COUNTDOWNS:-2}
+readonly COUNTDOWN_MS=500
+readonly COUNTDOWN_TICKS=36
+readonly IDLE_CALLGRIND_ROUNDS=2
 readonly STARTUP_RUNS=${BENCH_STARTUP_RUNS:-11}
 readonly DRAG_FEW=100
 readonly DRAG_MANY=1100
@@ -270,10 +274,17 @@ xdotool mousemove --window "$main_window" 40 16 click 1
 game_windows=$(visible_windows "$game" '^Kugelix$' 2)
 board_window=$(echo "$game_windows" | grep -vx "$main_window")
 
+# The countdown floor runs on an X server of its own, with a pointer of its own, so
+# that it is watched at the same time as the game with the pointer on each or off.
+game_display=$DISPLAY
+mkdir "$work/floor-server"
+start_x_server "$work/floor-server"
+pids+=("$x_server")
+floor_display=$DISPLAY
 start_shown "Floor: countdown" 1 "$build/bench/floor_countdown"
 countdown=$started
 countdown_window=$(visible_windows "$countdown" '^Floor: countdown$' 1)
-xdotool windowmove "$countdown_window" 600 420
+export DISPLAY=$game_display
 
 start_shown "Floor: empty window" 1 "$build/bench/floor_empty"
 empty=$started
@@ -309,46 +320,57 @@ echo "shared objects, main window alone: $(shared_objects "$alone" | grep -c .)"
     "(plugins: $(shared_objects "$alone" | sed -n 's|.*/plugins/||p' | tr '\n' ' '));" \
     "floor: empty window $(shared_objects "$empty" | grep -c .)"
 
-# Watches the processes at once, so that they share the machine's load. Arguments:
-# label, pid, windows, in threes.
-watch_idle() {
-    local probes=() i=0
-    while [ $# -gt 0 ]; do
-        # shellcheck disable=SC2086 # one argument a window id
-        quietly "$probe" idle "$1" "$2" "$IDLE_SECONDS" $3 >"$work/idle-$i" &
-        probes+=($!)
-        shift 3
-        i=$((i + 1))
-    done
-    for probe_pid in "${probes[@]}"; do
-        wait "$probe_pid"
-    done
+# Watches processes at once, so that they share the machine's load: each watch
+# starts a probe on a display; watched waits for them all and prints their figures.
+probes=()
+watch() {
+    local display=$1
+    shift
+    quietly env DISPLAY="$display" "$probe" "$@" >"$work/idle-${#probes[@]}" &
+    probes+=($!)
+}
+watched() {
+    wait "${probes[@]}"
     cat "$work"/idle-*
     rm -f "$work"/idle-*
+    probes=()
 }
-# The pointer off the windows, as a player's who turns to another window; resting
-# on the board; resting on the countdown floor.
-for _ in $(seq "$IDLE_ROUNDS"); do
+# The game and its floor are watched over the same whole countdown rounds, each
+# from midway between two of its ticks; the main window alone and the empty floor
+# over as many seconds.
+idle_ticks=$((IDLE_COUNTDOWNS * COUNTDOWN_TICKS))
+idle_seconds=$((idle_ticks * COUNTDOWN_MS / 1000))
+# Both pointers off the windows, as a player's who turns to another window; then
+# one resting on the board and the other on the countdown floor.
+for _ in $(seq "$IDLE_RUNS"); do
     xdotool mousemove 1000 750
+    DISPLAY=$floor_display xdotool mousemove 1000 750
     sleep 1
-    watch_idle "main window alone" "$alone" "$alone_windows" \
-        "floor: empty window" "$empty" "$empty_window" \
-        "a game left alone, pointer off" "$game" "$game_windows" \
-        "floor: countdown, pointer off" "$countdown" "$countdown_window"
+    watch "$game_display" idle "main window alone" "$alone" "$idle_seconds" "$alone_windows"
+    watch "$game_display" idle "floor: empty window" "$empty" "$idle_seconds" "$empty_window"
+    # shellcheck disable=SC2086 # one argument a window id
+    watch "$game_display" idle-ticks "a game left alone, pointer off" "$game" "$COUNTDOWN_MS" \
+        "$idle_ticks" $game_windows
+    watch "$floor_display" idle-ticks "floor: countdown, pointer off" "$countdown" "$COUNTDOWN_MS" \
+        "$idle_ticks" "$countdown_window"
+    watched
     xdotool mousemove --window "$board_window" 88 88
+    DISPLAY=$floor_display xdotool mousemove --window "$countdown_window" 150 150
     sleep 1
-    watch_idle "a game left alone, pointer on the board" "$game" "$game_windows"
-    xdotool mousemove --window "$countdown_window" 150 150
-    sleep 1
-    watch_idle "floor: countdown, pointer on it" "$countdown" "$countdown_window"
+    # shellcheck disable=SC2086 # one argument a window id
+    watch "$game_display" idle-ticks "a game left alone, pointer on the board" "$game" \
+        "$COUNTDOWN_MS" "$idle_ticks" $game_windows
+    watch "$floor_display" idle-ticks "floor: countdown, pointer on it" "$countdown" \
+        "$COUNTDOWN_MS" "$idle_ticks" "$countdown_window"
+    watched
 done >"$work/idle"
-# Prints a figure of one label, one line a round.
+# Prints a figure of one label, one line a run.
 idle_figures() {
     awk -v prefix="idle $1, $2: " 'index($0, prefix) == 1 { print substr($0, length(prefix) + 1) + 0 }' \
         "$work/idle"
 }
 idle_median() { idle_figures "$1" "$2" | median; }
-# Prints the processor ratio of two labels in each round, the rounds being paired.
+# Prints the processor ratio of two labels in each run, the two watched at once.
 idle_ratios() {
     paste <(idle_figures cpu "$1") <(idle_figures cpu "$2") |
         awk '{ if ($2 > 0) printf "%.2f\n", $1 / $2; else print "-" }'
@@ -364,10 +386,12 @@ for what in "main window alone|floor: empty window" \
     floor_wakeups=$(idle_median wakeups "$floor_label")
     repaints=$(idle_median repaints "$ours_label")
     echo "idle, $ours_label: $cpu % of one core, $wakeups wake-ups/s, $repaints repaints/s;" \
-        "$floor_label: $floor_cpu %, $floor_wakeups wake-ups/s; cpu ratio $(ratio "$cpu" "$floor_cpu")" \
-        "(each round: $(idle_ratios "$ours_label" "$floor_label" | tr '\n' ' ' | sed 's/ $//'))," \
+        "$floor_label: $floor_cpu %, $floor_wakeups wake-ups/s;" \
+        "cpu ratio $(idle_ratios "$ours_label" "$floor_label" | median)" \
+        "(range $(idle_ratios "$ours_label" "$floor_label" | range);" \
+        "each run: $(idle_ratios "$ours_label" "$floor_label" | tr '\n' ' ' | sed 's/ $//'))," \
         "wake-ups $(awk -v a="$wakeups" -v b="$floor_wakeups" 'BEGIN { printf "%+.2f", a - b }')/s" \
-        "(median of $IDLE_ROUNDS x $IDLE_SECONDS s)"
+        "(median of $IDLE_RUNS runs of $idle_seconds s)"
 done
 
 # A listening screen reader against none: two games at once, each in a session
@@ -375,6 +399,7 @@ done
 # takes (bench/screen_reader_listener.py), watched at the same time, in rounds of
 # fresh games: a game left alone, and a seeded game that plays itself.
 readonly LISTEN_ROUNDS=${BENCH_LISTEN_ROUNDS:-4}
+readonly LISTEN_SECONDS=${BENCH_LISTEN_SECONDS:-20}
 readonly PLAY_SEED=7
 # Starts a program in a session, silent or listening, with count windows titled
 # Kugelix, placed at x: sets started to its pid, listener to its listener's and
@@ -423,8 +448,12 @@ listening_rounds() {
         # Long enough for the listener to have handled what the start told it.
         sleep 3
         kill -USR1 "$listener"
-        watch_idle "$label, silent" "$silent" "$silent_windows" \
-            "$label, listening" "$listening" "$listening_windows"
+        # shellcheck disable=SC2086 # one argument a window id
+        watch "$game_display" idle "$label, silent" "$silent" "$LISTEN_SECONDS" $silent_windows
+        # shellcheck disable=SC2086
+        watch "$game_display" idle "$label, listening" "$listening" "$LISTEN_SECONDS" \
+            $listening_windows
+        watched
         # What it heard while watched, before the ends of the programs tell it more.
         kill -USR2 "$listener"
         for _ in $(seq 100); do
@@ -455,7 +484,7 @@ for label in "a game left alone" "a seeded game played"; do
         "($(listen_figures cpu "$label, silent" | range))," \
         "$(listen_figures wakeups "$label, silent" | median) wake-ups/s;" \
         "cpu ratio $(echo "$ratios" | median) (each round: $(echo "$ratios" | tr '\n' ' ' | sed 's/ $//'))," \
-        "median of $LISTEN_ROUNDS x $IDLE_SECONDS s"
+        "median of $LISTEN_ROUNDS x $LISTEN_SECONDS s"
     # What the listener heard in a round, by kind: the median of the rounds.
     sed -n "s/^heard, $label: //p" "$work/listen" |
         awk -F': ' '{ n[$1] = n[$1] " " $2 } END { for (k in n) print k "\t" n[k] }' | sort |
@@ -464,3 +493,20 @@ for label in "a game left alone" "a seeded game played"; do
                 "$(echo "$counts" | tr ' ' '\n' | grep . | median)"
         done
 done
+# The noise-free cross-check of a game left alone: whole countdown rounds of the
+# board window and of the countdown floor in callgrind, their instructions, and the
+# memory lines they fetch when each tick begins with caches that hold none of their
+# data (an 8 MB last-level cache simulated), as on a machine busy with other work.
+round_figures() {
+    valgrind --tool=callgrind --cache-sim=yes --LL=8388608,16,64 --collect-atstart=no \
+        --callgrind-out-file="$work/round.out" "$@" round "$IDLE_CALLGRIND_ROUNDS" \
+        >/dev/null 2>>"$work/diagnostics"
+    awk -v rounds="$IDLE_CALLGRIND_ROUNDS" \
+        '/^summary:/ { printf "%d %d\n", $2 / rounds, ($8 + $9 + $10) / rounds }' "$work/round.out"
+}
+read -r ours_instructions ours_lines < <(round_figures "$build/bench/countdown_bench")
+read -r floor_instructions floor_lines < <(round_figures "$build/bench/floor_countdown")
+echo "idle, a countdown round (36 ticks) in callgrind: $ours_instructions instructions," \
+    "floor $floor_instructions, ratio $(ratio "$ours_instructions" "$floor_instructions");" \
+    "memory lines fetched from emptied caches $ours_lines, floor $floor_lines," \
+    "ratio $(ratio "$ours_lines" "$floor_lines")"

@@ -9,6 +9,10 @@
 //     watches process PID for SECONDS and prints its processor time, its wakeups
 //     and the repaints the X server sees on the windows, each figure named with
 //     LABEL.
+//   x11_probe idle-ticks LABEL PID PERIOD_MS TICKS WINDOW...
+//     the same for a process that repaints the windows every PERIOD_MS: waits for
+//     a repaint and watches for TICKS periods from midway to the next, so that the
+//     figures cover exactly TICKS of its ticks.
 //   x11_probe expose WINDOW COUNT
 //     sends WINDOW COUNT expose events for its whole area, 10 ms apart: each makes
 //     the program send its picture of the window to the X server again.
@@ -25,6 +29,7 @@
 #include <signal.h>
 #include <sys/uio.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -208,12 +213,29 @@ int Startup(int runs, int programs, char **labelsTitlesAndPrograms)
     return 0;
 }
 
-// What the kernel has counted for the process, summed over its threads.
-struct ProcessCounts
+// The processor time of a whole process in nanoseconds, from the kernel's clock of
+// the process: every thread's time on a processor, threads that have ended included,
+// counted by the scheduler to the nanosecond (utime and stime count clock ticks of
+// 10 ms, far coarser than a game left alone spends in a countdown round).
+class ProcessClock
 {
-    long long clockTicks = 0;        // utime + stime
-    long long runNanoseconds = 0;    // time on a processor, from the scheduler
-    long long voluntarySwitches = 0; // the times a thread went to sleep
+public:
+    explicit ProcessClock(pid_t pid)
+    {
+        if (clock_getcpuclockid(pid, &clock_) != 0)
+            Fail("no processor clock for process " + std::to_string(pid));
+    }
+
+    long long Nanoseconds() const
+    {
+        timespec time {};
+        if (clock_gettime(clock_, &time) != 0)
+            Fail("cannot read a process's processor clock");
+        return (long long)time.tv_sec * 1000000000 + time.tv_nsec;
+    }
+
+private:
+    clockid_t clock_ {};
 };
 
 // The fields of /proc/.../stat after the name, which may hold any character.
@@ -237,17 +259,7 @@ long long StatField(const std::string &statPath, int number)
     return value.empty() ? -1 : std::stoll(value);
 }
 
-// utime + stime of the whole process, threads that have ended included.
-long long UserAndSystemTicks(pid_t pid)
-{
-    const std::string path = "/proc/" + std::to_string(pid) + "/stat";
-    const long long utime = StatField(path, 14);
-    const long long stime = StatField(path, 15);
-    if (utime < 0 || stime < 0)
-        Fail("cannot read the process's times");
-    return utime + stime;
-}
-
+// The times a thread went to sleep; -1 when the thread has ended.
 long long VoluntarySwitches(const std::string &statusPath)
 {
     std::ifstream status(statusPath);
@@ -256,18 +268,18 @@ long long VoluntarySwitches(const std::string &statusPath)
         if (line.compare(0, key.size(), key) == 0)
             return std::stoll(line.substr(key.size()));
     }
-    return 0;
+    return -1;
 }
 
-// The kernel keeps a thread's processor time and sleeps only while the thread
-// lives, so the process's counts over a window are followed thread by thread: a
-// thread already running at the start counts from its counts then, one started
-// later from zero, and one that ends counts up to its last sample. A thread is
-// known by its id and its start time, as ids are used again.
-class ThreadFollower
+// The kernel counts a thread's sleeps only while the thread lives, so the
+// process's wake-ups over a window are followed thread by thread: a thread already
+// running at the start counts from its count then, one started later from zero,
+// and one that ends counts up to its last sample. A thread is known by its id and
+// its start time, as ids are used again.
+class WakeupFollower
 {
 public:
-    explicit ThreadFollower(pid_t pid)
+    explicit WakeupFollower(pid_t pid)
         : pid_(pid)
     {
         Sample(true);
@@ -275,17 +287,12 @@ public:
 
     void Sample() { Sample(false); }
 
-    // The counts since the start, the process's clock ticks taken at this moment.
-    ProcessCounts Counts() const
+    long long Wakeups() const
     {
-        ProcessCounts counts;
-        counts.clockTicks = UserAndSystemTicks(pid_) - startTicks_;
-        for (const Thread &thread : threads_) {
-            counts.runNanoseconds += thread.last.runNanoseconds - thread.first.runNanoseconds;
-            counts.voluntarySwitches +=
-                    thread.last.voluntarySwitches - thread.first.voluntarySwitches;
-        }
-        return counts;
+        long long wakeups = 0;
+        for (const Thread &thread : threads_)
+            wakeups += thread.last - thread.first;
+        return wakeups;
     }
 
 private:
@@ -293,14 +300,12 @@ private:
     {
         std::string id;
         long long startTime = 0;
-        ProcessCounts first;
-        ProcessCounts last;
+        long long first = 0;
+        long long last = 0;
     };
 
     void Sample(bool atStart)
     {
-        if (atStart)
-            startTicks_ = UserAndSystemTicks(pid_);
         const std::string tasks = "/proc/" + std::to_string(pid_) + "/task/";
         std::unique_ptr<DIR, int (*)(DIR *)> folder(opendir(tasks.c_str()), closedir);
         if (!folder)
@@ -315,24 +320,47 @@ private:
     {
         // A thread that ends while it is read keeps its last sample.
         const long long startTime = StatField(task + "/stat", 22);
-        ProcessCounts now;
-        std::ifstream schedstat(task + "/schedstat");
-        if (startTime < 0 || !(schedstat >> now.runNanoseconds))
+        const long long switches = VoluntarySwitches(task + "/status");
+        if (startTime < 0 || switches < 0)
             return;
-        now.voluntarySwitches = VoluntarySwitches(task + "/status");
         const auto known = std::find_if(threads_.begin(), threads_.end(), [&](const Thread &t) {
             return t.id == id && t.startTime == startTime;
         });
         if (known != threads_.end()) {
-            known->last = now;
+            known->last = switches;
             return;
         }
-        threads_.push_back({id, startTime, atStart ? now : ProcessCounts {}, now});
+        threads_.push_back({id, startTime, atStart ? switches : 0, switches});
     }
 
     pid_t pid_;
-    long long startTicks_ = 0;
     std::vector<Thread> threads_;
+};
+
+// What a process did over a window: its processor time and its wake-ups.
+class ProcessWatch
+{
+public:
+    explicit ProcessWatch(pid_t pid)
+        : clock_(pid)
+        , startNanoseconds_(clock_.Nanoseconds())
+        , wakeups_(pid)
+    { }
+
+    void Sample() { wakeups_.Sample(); }
+
+    // Since the start, sampled at this moment.
+    long long Nanoseconds() const { return clock_.Nanoseconds() - startNanoseconds_; }
+    long long Wakeups()
+    {
+        wakeups_.Sample();
+        return wakeups_.Wakeups();
+    }
+
+private:
+    ProcessClock clock_;
+    long long startNanoseconds_;
+    WakeupFollower wakeups_;
 };
 
 // How often the threads are sampled: a thread that lives shorter than this may be
@@ -414,6 +442,13 @@ public:
         return true;
     }
 
+    // Counts from now on.
+    void Restart()
+    {
+        repaints = 0;
+        pixels = 0;
+    }
+
     long long repaints = 0;
     long long pixels = 0;
 
@@ -462,34 +497,65 @@ private:
     std::uint32_t lastTimestamp_ = 0;
 };
 
+// Watches process pid from start to end and prints its processor time, its
+// wake-ups and the repaints of the windows, each figure named with label.
+void Watch(Display &display, DamageCounter &damage, const char *label, pid_t pid,
+           Clock::time_point start, Clock::time_point end)
+{
+    while (Event event = display.NextEvent(start))
+        damage.Count(*event);
+    damage.Restart();
+    ProcessWatch process(pid);
+    for (auto sample = start + kThreadSampling; sample < end; sample += kThreadSampling) {
+        while (Event event = display.NextEvent(sample))
+            damage.Count(*event);
+        process.Sample();
+    }
+    while (Event event = display.NextEvent(end))
+        damage.Count(*event);
+    const double nanoseconds = double(process.Nanoseconds());
+    const double wakeups = double(process.Wakeups());
+    const double elapsed = MillisecondsSince(start) / 1000;
+    std::printf("idle cpu, %s: %.4f %% of one core (%.3f ms in %.1f s, process clock)\n", label,
+                100 * nanoseconds / 1e9 / elapsed, nanoseconds / 1e6, elapsed);
+    std::printf("idle wakeups, %s: %.2f per second\n", label, wakeups / elapsed);
+    std::printf("idle repaints, %s: %.2f per second (%.0f pixels per second)\n", label,
+                double(damage.repaints) / elapsed, double(damage.pixels) / elapsed);
+}
+
+Clock::duration Seconds(double seconds)
+{
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+}
+
 int Idle(const char *label, pid_t pid, double seconds, const std::vector<xcb_window_t> &windows)
 {
     Display display;
     DamageCounter damage(display, windows);
-    ThreadFollower threads(pid);
     const auto start = Clock::now();
-    const auto end = start
-            + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-    for (auto sample = start + kThreadSampling; sample < end; sample += kThreadSampling) {
-        while (Event event = display.NextEvent(sample))
-            damage.Count(*event);
-        threads.Sample();
-    }
-    while (Event event = display.NextEvent(end))
-        damage.Count(*event);
-    threads.Sample();
-    const ProcessCounts counts = threads.Counts();
-    const double elapsed = MillisecondsSince(start) / 1000;
+    Watch(display, damage, label, pid, start, start + Seconds(seconds));
+    return 0;
+}
 
-    const double ticks = double(counts.clockTicks) / double(sysconf(_SC_CLK_TCK));
-    std::printf(
-            "idle cpu, %s: %.3f %% of one core (scheduler clock; %.3f %% utime+stime, %.0f s)\n",
-            label, 100 * double(counts.runNanoseconds) / 1e9 / elapsed, 100 * ticks / elapsed,
-            elapsed);
-    std::printf("idle wakeups, %s: %.1f per second\n", label,
-                double(counts.voluntarySwitches) / elapsed);
-    std::printf("idle repaints, %s: %.1f per second (%.0f pixels per second)\n", label,
-                double(damage.repaints) / elapsed, double(damage.pixels) / elapsed);
+// A program that repaints on a timer is watched for whole periods, starting midway
+// between two repaints, so that the window holds exactly ticks of its ticks
+// whenever it starts.
+int IdleTicks(const char *label, pid_t pid, int periodMs, int ticks,
+              const std::vector<xcb_window_t> &windows)
+{
+    Display display;
+    DamageCounter damage(display, windows);
+    const std::chrono::milliseconds period(periodMs);
+    const auto giveUp = Clock::now() + 4 * period;
+    for (;;) {
+        const Event event = display.NextEvent(giveUp);
+        if (!event)
+            Fail(std::string("no repaint of ") + label + " to start from");
+        if (damage.Count(*event))
+            break;
+    }
+    const auto start = Clock::now() + period / 2;
+    Watch(display, damage, label, pid, start, start + ticks * period);
     return 0;
 }
 
@@ -497,8 +563,8 @@ int Idle(const char *label, pid_t pid, double seconds, const std::vector<xcb_win
 // command that sends them.
 int During(const char *label, pid_t pid, pid_t server, int events, char **command)
 {
-    ThreadFollower threads(pid);
-    ThreadFollower serverThreads(server);
+    ProcessWatch process(pid);
+    ProcessWatch serverProcess(server);
     const pid_t child = fork();
     if (child < 0)
         Fail("cannot start a process");
@@ -509,20 +575,16 @@ int During(const char *label, pid_t pid, pid_t server, int events, char **comman
     int status = 0;
     while (waitpid(child, &status, WNOHANG) == 0) {
         std::this_thread::sleep_for(kThreadSampling);
-        threads.Sample();
-        serverThreads.Sample();
+        process.Sample();
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         Fail(std::string(command[0]) + " failed");
     // The last events may still be on their way.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    threads.Sample();
-    serverThreads.Sample();
-    const ProcessCounts counts = threads.Counts();
     std::printf("%s: %.0f us of processor per event, %.2f wakeups per event, X server %.0f us\n",
-                label, double(counts.runNanoseconds) / 1e3 / events,
-                double(counts.voluntarySwitches) / events,
-                double(serverThreads.Counts().runNanoseconds) / 1e3 / events);
+                label, double(process.Nanoseconds()) / 1e3 / events,
+                double(process.Wakeups()) / events,
+                double(serverProcess.Nanoseconds()) / 1e3 / events);
     return 0;
 }
 
@@ -548,11 +610,21 @@ int Expose(xcb_window_t window, int count)
     return 0;
 }
 
+// The window ids from argument first on.
+std::vector<xcb_window_t> Windows(int argc, char **argv, int first)
+{
+    std::vector<xcb_window_t> windows;
+    for (int i = first; i < argc; ++i)
+        windows.push_back(xcb_window_t(std::strtoul(argv[i], nullptr, 0)));
+    return windows;
+}
+
 int Usage()
 {
     std::fprintf(stderr,
                  "usage: x11_probe startup RUNS LABEL TITLE PROGRAM [LABEL TITLE PROGRAM]...\n"
                  "       x11_probe idle LABEL PID SECONDS WINDOW...\n"
+                 "       x11_probe idle-ticks LABEL PID PERIOD_MS TICKS WINDOW...\n"
                  "       x11_probe expose WINDOW COUNT\n"
                  "       x11_probe during LABEL PID SERVER EVENTS COMMAND...\n");
     return 2;
@@ -565,12 +637,11 @@ int main(int argc, char **argv)
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "startup" && argc >= 6 && (argc - 3) % 3 == 0 && std::atoi(argv[2]) > 0)
         return Startup(std::atoi(argv[2]), (argc - 3) / 3, argv + 3);
-    if (command == "idle" && argc >= 6 && std::atof(argv[4]) > 0) {
-        std::vector<xcb_window_t> windows;
-        for (int i = 5; i < argc; ++i)
-            windows.push_back(xcb_window_t(std::strtoul(argv[i], nullptr, 0)));
-        return Idle(argv[2], pid_t(std::atoi(argv[3])), std::atof(argv[4]), windows);
-    }
+    if (command == "idle" && argc >= 6 && std::atof(argv[4]) > 0)
+        return Idle(argv[2], pid_t(std::atoi(argv[3])), std::atof(argv[4]), Windows(argc, argv, 5));
+    if (command == "idle-ticks" && argc >= 7 && std::atoi(argv[4]) > 0 && std::atoi(argv[5]) > 0)
+        return IdleTicks(argv[2], pid_t(std::atoi(argv[3])), std::atoi(argv[4]), std::atoi(argv[5]),
+                         Windows(argc, argv, 6));
     if (command == "expose" && argc == 4 && std::atoi(argv[3]) > 0)
         return Expose(xcb_window_t(std::strtoul(argv[2], nullptr, 0)), std::atoi(argv[3]));
     if (command == "during" && argc >= 7 && std::atoi(argv[5]) > 0)

@@ -49,6 +49,7 @@ private slots:
     void shapesKeepTheirNamesAndPlaces();
     void visibleShapesDrawOutlinedCircles();
     void aHiddenShapeShowsTheBackdropAndTheWindow();
+    void aHiddenShapeShowsANewBackdropAndWindowColour();
     void aMaskLimitsDrawing();
     void shapesMatchCirclesDrawnInPlace();
     void aChangeRepaintsTheShapeAlone();
@@ -93,6 +94,26 @@ void ShapeTest::aHiddenShapeShowsTheBackdropAndTheWindow()
     QCOMPARE(shot.pixel(10, 4), kBackdropColour); // the picture's last column
     QCOMPARE(shot.pixel(11, 4), kWindow);         // beyond it, the window
     QCOMPARE(shot.pixel(14, 12), kFill);          // the second still drawn
+}
+
+// The background beneath the shapes is drawn once and kept: a new backdrop or a
+// new window colour, given after the layer has been painted, must still show.
+void ShapeTest::aHiddenShapeShowsANewBackdropAndWindowColour()
+{
+    Scene scene;
+    scene.first->SetVisible(false);
+    QCOMPARE(scene.Shot().pixel(11, 4), kWindow);
+    QImage backdrop(11, 30, QImage::Format_RGB32);
+    backdrop.fill(kBackdropColour);
+    scene.layer->SetBackdrop(toolkit::Picture::FromImages(backdrop), QPoint(0, 0));
+    QCOMPARE(scene.Shot().pixel(10, 4), kBackdropColour);
+    const QRgb newWindow = qRgb(200, 100, 50);
+    QPalette palette = scene.window.palette();
+    palette.setColor(QPalette::Window, newWindow);
+    scene.window.setPalette(palette);
+    const QImage shot = scene.Shot();
+    QCOMPARE(shot.pixel(11, 4), newWindow);
+    QCOMPARE(shot.pixel(10, 4), kBackdropColour);
 }
 
 void ShapeTest::aMaskLimitsDrawing()

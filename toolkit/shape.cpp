@@ -1,87 +1,55 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/shape.h"
 
+#include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
 #include <cmath>
 
 namespace toolkit {
+namespace {
 
-Shape::Shape(ShapeLayer &layer, const QString &name, const QRect &geometry, const QColor &fill,
-             const QColor &outline)
+bool IsWhole(qreal ratio)
+{
+    return ratio == std::floor(ratio);
+}
+
+} // namespace
+
+Shape::Shape(Key, ShapeLayer &layer, std::size_t index)
     : layer_(layer)
-    , name_(name)
-    , rect_(geometry.translated(-layer.pos()))
-    , drawn_(rect_)
-    , fill_(fill)
-    , outline_(outline)
+    , index_(index)
 { }
 
-void Shape::SetVisible(bool visible)
+const QString &Shape::Name() const
 {
-    if (visible == visible_)
-        return;
-    visible_ = visible;
-    layer_.Repaint(*this);
+    return layer_.looks_[index_].name;
 }
 
 QRect Shape::Geometry() const
 {
-    return rect_.translated(layer_.pos());
+    return layer_.places_[index_].rect.translated(layer_.pos());
+}
+
+bool Shape::Visible() const
+{
+    return layer_.places_[index_].visible;
+}
+
+void Shape::SetVisible(bool visible)
+{
+    layer_.SetVisible(index_, visible);
 }
 
 void Shape::SetMask(const QRegion &mask)
 {
-    layer_.Repaint(*this);
-    drawn_ = mask.isEmpty() ? QRegion(rect_) : mask.translated(rect_.topLeft()).intersected(rect_);
-    drawing_ = QImage();
-    layer_.Repaint(*this);
+    layer_.SetMask(index_, mask);
 }
 
 void Shape::ClearMask()
 {
     SetMask(QRegion());
-}
-
-// At a whole pixel ratio the shape is copied from its drawing, made once: a copy
-// costs a fraction of a circle drawn through a clip. At other ratios a copy would
-// land between device pixels, so the circle is drawn in place.
-void Shape::Draw(QPainter &painter, qreal ratio)
-{
-    if (ratio == std::floor(ratio)) {
-        painter.drawImage(drawn_.boundingRect().topLeft(), Drawing(ratio));
-        return;
-    }
-    painter.save();
-    if (drawn_.rectCount() == 1)
-        painter.setClipRect(drawn_.boundingRect());
-    else
-        painter.setClipRegion(drawn_);
-    DrawCircle(painter);
-    painter.restore();
-}
-
-void Shape::DrawCircle(QPainter &painter) const
-{
-    painter.setPen(QPen(outline_, 1));
-    painter.setBrush(fill_);
-    painter.drawEllipse(rect_.adjusted(0, 0, -1, -1));
-}
-
-const QImage &Shape::Drawing(qreal ratio)
-{
-    if (!drawing_.isNull() && drawing_.devicePixelRatio() == ratio)
-        return drawing_;
-    const QRect bounds = drawn_.boundingRect();
-    drawing_ = QImage(bounds.size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    drawing_.setDevicePixelRatio(ratio);
-    drawing_.fill(Qt::transparent);
-    QPainter painter(&drawing_);
-    painter.translate(-bounds.topLeft());
-    painter.setClipRegion(drawn_);
-    DrawCircle(painter);
-    return drawing_;
 }
 
 ShapeLayer::ShapeLayer(QWidget *parent, const QString &name, const QRect &geometry)
@@ -98,37 +66,141 @@ ShapeLayer::~ShapeLayer() = default;
 Shape *ShapeLayer::AddShape(const QString &name, const QRect &geometry, const QColor &fill,
                             const QColor &outline)
 {
-    shapes_.push_back(std::unique_ptr<Shape>(new Shape(*this, name, geometry, fill, outline)));
-    Repaint(*shapes_.back());
-    return shapes_.back().get();
+    const QRect rect = geometry.translated(-pos());
+    places_.push_back({rect, true});
+    looks_.push_back({name, QRegion(rect), fill, outline, QImage()});
+    shapes_.emplace_back(Shape::Key(), *this, shapes_.size());
+    Repaint(shapes_.size() - 1);
+    return &shapes_.back();
 }
 
 void ShapeLayer::SetBackdrop(const Picture &picture, QPoint origin)
 {
     backdrop_ = picture;
     backdropOrigin_ = origin;
+    background_ = QPixmap();
     update();
 }
 
-void ShapeLayer::Repaint(const Shape &shape)
+void ShapeLayer::SetVisible(std::size_t index, bool visible)
 {
-    if (shape.drawn_.rectCount() == 1)
-        update(shape.drawn_.boundingRect());
+    bool &shown = places_[index].visible;
+    if (visible == shown)
+        return;
+    shown = visible;
+    Repaint(index);
+}
+
+void ShapeLayer::SetMask(std::size_t index, const QRegion &mask)
+{
+    Repaint(index);
+    const QRect &rect = places_[index].rect;
+    Look &look = looks_[index];
+    look.drawn = mask.isEmpty() ? QRegion(rect) : mask.translated(rect.topLeft()).intersected(rect);
+    look.drawing = QImage();
+    Repaint(index);
+}
+
+void ShapeLayer::Repaint(std::size_t index)
+{
+    const QRegion &drawn = looks_[index].drawn;
+    if (drawn.rectCount() == 1)
+        update(drawn.boundingRect());
     else
-        update(shape.drawn_);
+        update(drawn);
+}
+
+void ShapeLayer::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        background_ = QPixmap();
+    QWidget::changeEvent(event);
+}
+
+void ShapeLayer::resizeEvent(QResizeEvent *event)
+{
+    background_ = QPixmap();
+    QWidget::resizeEvent(event);
 }
 
 // Draws only the shapes that reach into the repainted area.
 void ShapeLayer::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    DrawBackdrop(painter, *this, event->region(), backdrop_, backdropOrigin_);
     const qreal ratio = devicePixelRatioF();
-    for (const auto &shape : shapes_) {
-        if (shape->visible_ && event->rect().intersects(shape->rect_)
-            && event->region().intersects(shape->drawn_))
-            shape->Draw(painter, ratio);
+    DrawBackground(painter, event->region(), ratio);
+    for (std::size_t index = 0; index < places_.size(); ++index) {
+        const Place &place = places_[index];
+        if (place.visible && event->rect().intersects(place.rect)
+            && event->region().intersects(looks_[index].drawn))
+            DrawShape(painter, index, ratio);
     }
+}
+
+// At a whole pixel ratio the window's background and the backdrop are copied from
+// one drawing of the whole layer, made once: a copy in place of a fill and a copy.
+// At other ratios a copy would land between device pixels, so both are drawn in
+// place.
+void ShapeLayer::DrawBackground(QPainter &painter, const QRegion &region, qreal ratio)
+{
+    if (IsWhole(ratio))
+        DrawPixmapByRectangles(painter, region, QPoint(), Background(ratio));
+    else
+        DrawBackdrop(painter, *this, region, backdrop_, backdropOrigin_);
+}
+
+const QPixmap &ShapeLayer::Background(qreal ratio)
+{
+    if (!background_.isNull() && background_.devicePixelRatio() == ratio)
+        return background_;
+    background_ = QPixmap(size() * ratio);
+    background_.setDevicePixelRatio(ratio);
+    QPainter painter(&background_);
+    DrawBackdrop(painter, *this, QRegion(rect()), backdrop_, backdropOrigin_);
+    return background_;
+}
+
+// At a whole pixel ratio the shape is copied from its drawing, made once: a copy
+// costs a fraction of a circle drawn through a clip. At other ratios a copy would
+// land between device pixels, so the circle is drawn in place.
+void ShapeLayer::DrawShape(QPainter &painter, std::size_t index, qreal ratio)
+{
+    const QRegion &drawn = looks_[index].drawn;
+    if (IsWhole(ratio)) {
+        painter.drawImage(drawn.boundingRect().topLeft(), Drawing(index, ratio));
+        return;
+    }
+    painter.save();
+    if (drawn.rectCount() == 1)
+        painter.setClipRect(drawn.boundingRect());
+    else
+        painter.setClipRegion(drawn);
+    DrawCircle(painter, index);
+    painter.restore();
+}
+
+void ShapeLayer::DrawCircle(QPainter &painter, std::size_t index) const
+{
+    const Look &look = looks_[index];
+    painter.setPen(QPen(look.outline, 1));
+    painter.setBrush(look.fill);
+    painter.drawEllipse(places_[index].rect.adjusted(0, 0, -1, -1));
+}
+
+const QImage &ShapeLayer::Drawing(std::size_t index, qreal ratio)
+{
+    Look &look = looks_[index];
+    if (!look.drawing.isNull() && look.drawing.devicePixelRatio() == ratio)
+        return look.drawing;
+    const QRect bounds = look.drawn.boundingRect();
+    look.drawing = QImage(bounds.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    look.drawing.setDevicePixelRatio(ratio);
+    look.drawing.fill(Qt::transparent);
+    QPainter painter(&look.drawing);
+    painter.translate(-bounds.topLeft());
+    painter.setClipRegion(look.drawn);
+    DrawCircle(painter, index);
+    return look.drawing;
 }
 
 } // namespace toolkit

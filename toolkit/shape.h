@@ -5,11 +5,13 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPixmap>
 #include <QRegion>
 #include <QWidget>
 
+#include <cstddef>
+#include <deque>
 #include <functional>
-#include <memory>
 #include <vector>
 
 class QPainter;
@@ -26,10 +28,18 @@ class ShapeLayer;
 class Shape
 {
 public:
-    const QString &Name() const { return name_; }
+    // Only a layer makes the key, and so a shape.
+    class Key
+    {
+        friend class ShapeLayer;
+        explicit Key() = default;
+    };
+    Shape(Key, ShapeLayer &layer, std::size_t index);
+
+    const QString &Name() const;
     // In the coordinates of the layer's parent.
     QRect Geometry() const;
-    bool Visible() const { return visible_; }
+    bool Visible() const;
     void SetVisible(bool visible);
     // Limits drawing, and so repainting, to the part of the rectangle given in the
     // shape's own coordinates.
@@ -37,21 +47,8 @@ public:
     void ClearMask();
 
 private:
-    friend class ShapeLayer;
-    Shape(ShapeLayer &layer, const QString &name, const QRect &geometry, const QColor &fill,
-          const QColor &outline);
-    void Draw(QPainter &painter, qreal ratio);
-    void DrawCircle(QPainter &painter) const;
-    const QImage &Drawing(qreal ratio);
-
     ShapeLayer &layer_;
-    QString name_;
-    QRect rect_;    // in the layer's coordinates
-    QRegion drawn_; // the rectangle, or the part of it the mask leaves
-    QColor fill_;
-    QColor outline_;
-    bool visible_ = true;
-    QImage drawing_; // the drawn part, transparent around the circle
+    std::size_t index_;
 };
 
 // The control that draws shapes, in the order they were added, each above the
@@ -78,14 +75,43 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     friend class Shape;
-    void Repaint(const Shape &shape);
 
-    std::vector<std::unique_ptr<Shape>> shapes_;
+    // What a tick that shows or hides a shape reads of every shape, kept in one
+    // short array, apart from what only drawing a shape needs.
+    struct Place
+    {
+        QRect rect; // in the layer's coordinates
+        bool visible = true;
+    };
+    struct Look
+    {
+        QString name;
+        QRegion drawn; // the rectangle, or the part of it the mask leaves
+        QColor fill;
+        QColor outline;
+        QImage drawing; // the drawn part, transparent around the circle
+    };
+
+    void SetVisible(std::size_t index, bool visible);
+    void SetMask(std::size_t index, const QRegion &mask);
+    void Repaint(std::size_t index);
+    void DrawBackground(QPainter &painter, const QRegion &region, qreal ratio);
+    const QPixmap &Background(qreal ratio);
+    void DrawShape(QPainter &painter, std::size_t index, qreal ratio);
+    void DrawCircle(QPainter &painter, std::size_t index) const;
+    const QImage &Drawing(std::size_t index, qreal ratio);
+
+    std::deque<Shape> shapes_; // never moved, as callers keep pointers to them
+    std::vector<Place> places_;
+    std::vector<Look> looks_;
     Picture backdrop_;
     QPoint backdropOrigin_;
+    QPixmap background_; // the window's background with the backdrop over it
 };
 
 } // namespace toolkit
