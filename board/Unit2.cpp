@@ -173,7 +173,7 @@ void TForm2::keyPressEvent(QKeyEvent *event)
     if (!plain || !(keyboard_->Key(*event) || AnswerSurvey(event->key())))
         toolkit::Form::keyPressEvent(event);
     if (!IsModifierKey(event->key()))
-        narrator_->TellKeyPressed(score->Caption());
+        narrator_->TellKeyPressed(score->Caption(), keyboard_->KeyCursor().At());
 }
 
 bool TForm2::AnswerSurvey(int key)
@@ -197,9 +197,9 @@ bool TForm2::event(QEvent *event)
     const bool endsCarry = event->type() == QEvent::WindowBlocked || event->type() == QEvent::Hide;
     if (endsCarry && keyboard_)
         keyboard_->PutCarriedBallBack();
-    // A screen reader reads the window that comes to the front, cutting off what
-    // it was saying, as the news of a new game.
+    // A screen reader reads the window that comes to the front and its focused
+    // cell's row, cutting off what it was saying, such as the news of a new game.
     if (event->type() == QEvent::WindowActivate && narrator_)
-        narrator_->TellSpeechCut();
+        narrator_->TellWindowActivated(accessibleName(), keyboard_->KeyCursor().At());
     return toolkit::Form::event(event);
 }

@@ -2,8 +2,10 @@
 #include "board/narrator.h"
 
 #include "board/announcements.h"
+#include "board/cells.h"
 #include "toolkit/announcer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <utility>
 
@@ -20,6 +22,10 @@ constexpr int kSecondsWarned = 5;
 // default rate takes some 95 ms a character, after the word Orca puts before it.
 constexpr std::int64_t kSpeakingMillisecondsPerCharacter = 95;
 constexpr std::int64_t kNoticeWordMilliseconds = 900;
+// What a screen reader says itself: each cell it reads, with the pause after it,
+// and the name of a key that moves no focus.
+constexpr std::int64_t kReadCellMilliseconds = 600;
+constexpr std::int64_t kKeyEchoMilliseconds = 800;
 
 // News is told at most this many times, however often it is cut off; then it
 // stays for the repeat key alone, so that speech does not fall behind the game.
@@ -141,42 +147,74 @@ void Narrator::TellSurvey(Survey survey, const SurveyPlace &place)
     }
 }
 
-void Narrator::TellKeyPressed(const QByteArray &score)
+void Narrator::TellKeyPressed(const QByteArray &score, Cell cursor)
 {
     if (!announcer_.Listening())
         return;
+    ExpectReading(KeyReading(cursor), cursor);
     if (game_.GameActive() == 0) {
         unheard_.clear();
+        newsCut_ = false;
         TellGameOver(score);
         return;
     }
-    // News still gathered has not been spoken yet; news spoken to its end was heard.
-    if (!announcer_.Gathered().isEmpty())
-        return;
-    if (Speaking()) {
-        keysPause_.start();
+    // News still gathered is spoken after what the key makes the screen reader say.
+    if (!announcer_.Gathered().isEmpty()) {
+        ExpectSpokenUntil();
         return;
     }
+    if (unheard_.isEmpty())
+        return;
+    if (Speaking() || newsCut_) {
+        newsCut_ = true;
+        TellAgainLater();
+        return;
+    }
+    // Spoken to its end with no key before: heard.
     unheard_.clear();
     keysPause_.stop();
 }
 
-// Also news still gathered: it is spoken into what cuts it off.
-void Narrator::TellSpeechCut()
+// News shown before the activation is cut off by it; news still gathered is shown
+// after it, and spoken after the window and the row.
+void Narrator::TellWindowActivated(const QString &windowName, Cell cursor)
 {
-    if (announcer_.Listening() && !unheard_.isEmpty())
-        keysPause_.start();
+    if (!announcer_.Listening())
+        return;
+    ExpectReading(kNoticeWordMilliseconds + kSpeakingMillisecondsPerCharacter * windowName.size()
+                          + RowReading(cursor.y),
+                  cursor);
+    if (!announcer_.Gathered().isEmpty()) {
+        ExpectSpokenUntil();
+        return;
+    }
+    if (!unheard_.isEmpty()) {
+        newsCut_ = true;
+        TellAgainLater();
+    }
 }
 
 void Narrator::TellUnheardNews()
 {
     keysPause_.stop();
-    if (!unheard_.isEmpty() && announcer_.Gathered().isEmpty())
-        unheard_ = TellAgain(unheard_);
+    if (!newsCut_ || !announcer_.Gathered().isEmpty())
+        return;
+    newsCut_ = false;
+    unheard_ = TellAgain(unheard_);
+}
+
+// Told again once the keys rest, and not before the screen reader has read what
+// they moved to: told sooner, it would wait behind that reading for the next key
+// to cut it off unheard.
+void Narrator::TellAgainLater()
+{
+    const std::int64_t readingLeft = readingUntil_ - clock_();
+    keysPause_.start(int(std::max<std::int64_t>(kKeysPauseMilliseconds, readingLeft)));
 }
 
 // The announcer says what it gathers as one message. A new message cuts off the
-// last one while that is spoken, and carries its news again.
+// last one while that is spoken, and carries its news again, as it carries news
+// that a key cut off.
 void Narrator::Tell(const QString &text, Kind kind)
 {
     if (text.isEmpty())
@@ -184,8 +222,10 @@ void Narrator::Tell(const QString &text, Kind kind)
     QList<News> cut;
     if (announcer_.Gathered().isEmpty()) {
         cut = std::exchange(unheard_, {});
-        if (!Speaking())
+        if (!Speaking() && !newsCut_)
             cut.clear();
+        newsCut_ = false;
+        keysPause_.stop();
         newsInMessage_ = false;
     }
     announcer_.Tell(text);
@@ -209,10 +249,43 @@ QList<Narrator::News> Narrator::TellAgain(QList<News> news)
     return told;
 }
 
+// A message is spoken after what the screen reader is still reading itself.
 void Narrator::ExpectSpokenUntil()
 {
-    spokenUntil_ = clock_() + kGatherMilliseconds + kNoticeWordMilliseconds
+    spokenUntil_ = std::max(clock_(), readingUntil_) + kGatherMilliseconds + kNoticeWordMilliseconds
             + kSpeakingMillisecondsPerCharacter * announcer_.Gathered().size();
+}
+
+void Narrator::ExpectReading(std::int64_t milliseconds, Cell cursor)
+{
+    readingUntil_ = clock_() + milliseconds;
+    readCell_ = cursor;
+}
+
+// A cursor that enters another row has the whole row read; one that stays in its
+// row, its new cell; a key that moves no cursor, its name.
+std::int64_t Narrator::KeyReading(Cell cursor) const
+{
+    if (cursor == readCell_)
+        return kKeyEchoMilliseconds;
+    if (cursor.y != readCell_.y)
+        return RowReading(cursor.y);
+    return CellReading(cursor.x, cursor.y);
+}
+
+std::int64_t Narrator::RowReading(int y) const
+{
+    std::int64_t reading = 0;
+    for (int x = 0; x < kBoardSide; ++x)
+        reading += CellReading(x, y);
+    return reading;
+}
+
+std::int64_t Narrator::CellReading(int x, int y) const
+{
+    const ColourCode code = game_.Board()[ColumnMajorIndex(x, y)];
+    return kReadCellMilliseconds
+            + kSpeakingMillisecondsPerCharacter * CellAccessibleName(x, y, code).size();
 }
 
 void Narrator::KeepNews(const QString &text)

@@ -38,11 +38,13 @@ class Announcer;
 // is told. The words are those of announcements.h; scores are the score label's
 // text, Windows-1251.
 //
-// A key press, and a new message, make a screen reader stop speaking. What the
-// player did not cause (a batch, a run, a bonus point spent, the end) is news,
-// and news is told until it has been heard: a new message carries the news it
-// cuts off, and news a key cuts off is told again once the keys pause. The last
-// news stays for the player to ask again.
+// A key press, and a new message, make a screen reader stop speaking; what it
+// reads itself (a key, the cell or the row the cursor enters, a window) it says
+// before what it is told next. What the player did not cause (a batch, a run, a
+// bonus point spent, the end) is news, and news is told until it has been heard:
+// a new message carries the news it cuts off, and news a key cuts off is told
+// again once the keys pause and the screen reader has read what they moved to.
+// The last news stays for the player to ask again.
 class Narrator
 {
 public:
@@ -65,17 +67,19 @@ public:
     void TellGameOver(const QByteArray &score);
     // Told once a round, early enough to make a move before the batch.
     void TellSecondsLeft(int seconds);
-    // After a key on the board: once the game is over its end is told again, so
-    // that a player who missed it does not play on; before, news it may have cut
-    // off is told again after a pause of the keys.
-    void TellKeyPressed(const QByteArray &score);
-    // Something else makes the screen reader stop speaking, as the window's
-    // activation does: the news not yet heard is told again after a pause.
-    void TellSpeechCut();
+    // After a key on the board, with the key cursor where the key left it: once the
+    // game is over its end is told again, so that a player who missed it does not
+    // play on; before, news the key cut off is told again after a pause of the keys.
+    void TellKeyPressed(const QByteArray &score, Cell cursor);
+    // The window comes to the front: the screen reader stops speaking, and reads the
+    // window's name and the cursor's row before what it is told next.
+    void TellWindowActivated(const QString &windowName, Cell cursor);
     // The news not yet heard whole, again; the pause's single-shot calls it.
     void TellUnheardNews();
     // Whether that single-shot is on its way.
     bool NewsDue() const { return keysPause_.isActive(); }
+    // How long the keys are to rest before it comes.
+    int NewsPause() const { return keysPause_.interval(); }
 
     void TellSurvey(Survey survey, const SurveyPlace &place);
 
@@ -91,7 +95,12 @@ private:
         int tellings;
     };
     QList<News> TellAgain(QList<News> news);
+    void TellAgainLater();
     void ExpectSpokenUntil();
+    void ExpectReading(std::int64_t milliseconds, Cell cursor);
+    std::int64_t KeyReading(Cell cursor) const;
+    std::int64_t RowReading(int y) const;
+    std::int64_t CellReading(int x, int y) const;
     void KeepNews(const QString &text);
     bool Speaking() const { return clock_() < spokenUntil_; }
 
@@ -99,8 +108,11 @@ private:
     const GameState &game_;
     std::function<std::int64_t()> clock_;
     QTimer keysPause_;
-    std::int64_t spokenUntil_ = 0; // when the last message will have been spoken
-    QList<News> unheard_;          // news in it or cut off before
-    QString lastNews_;             // the news of the last message that had any
-    bool newsInMessage_ = false;   // the message being gathered has news
+    std::int64_t spokenUntil_ = 0;  // when the last message will have been spoken
+    std::int64_t readingUntil_ = 0; // when the screen reader's own reading will end
+    Cell readCell_ {};              // the cell the screen reader read last
+    bool newsCut_ = false;          // a key or a window cut off the unheard news
+    QList<News> unheard_;           // news in it or cut off before
+    QString lastNews_;              // the news of the last message that had any
+    bool newsInMessage_ = false;    // the message being gathered has news
 };

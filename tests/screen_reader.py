@@ -45,9 +45,9 @@ LOCALE = "ru_RU.UTF-8"
 # Low scores, so that the game's result enters the table.
 TABLE = [("Анна", "3"), ("Борис", "2"), ("Вера", "1")] + [("???", "0")] * 7
 # The kinds of notification, by a part of their words; the news is what the
-# player did not cause and must not lose.
+# player did not cause and must not lose. The first balls are two sentences.
 KINDS = [("lift", "Взят шар"), ("drop", "Шар поставлен"), ("refused", "Клетка занята"),
-         ("first balls", "Новая игра"), ("batch", "Новы"), ("run", "Убран ряд"),
+         ("first balls", "Новая игра"), ("first balls", "Шары: "), ("batch", "Новы"), ("run", "Убран ряд"),
          ("bonus point spent", "Потрачено очко бонуса"), ("countdown", " секунд"),
          ("end", "Игра окончена")]
 NEWS = {"first balls", "batch", "run", "bonus point spent", "end"}
