@@ -170,9 +170,13 @@ void TForm2::CreateTimers()
 void TForm2::keyPressEvent(QKeyEvent *event)
 {
     const bool plain = !(event->modifiers() & ~Qt::KeypadModifier);
+    // A modifier on its way to a chord is not yet a key of its own.
+    const bool chordStarted = IsModifierKey(event->key());
+    if (!chordStarted)
+        narrator_->TellKeyDown();
     if (!plain || !(keyboard_->Key(*event) || AnswerSurvey(event->key())))
         toolkit::Form::keyPressEvent(event);
-    if (!IsModifierKey(event->key()))
+    if (!chordStarted)
         narrator_->TellKeyPressed(score->Caption(), keyboard_->KeyCursor().At());
 }
 

@@ -94,10 +94,14 @@ void Narrator::TellBonusSpent()
         Tell(BonusSpentText(game_.Bonus()), Kind::News);
 }
 
+// The last game's news is no news in this one.
 void Narrator::TellFirstBalls()
 {
-    if (announcer_.Listening())
-        Tell(FirstBallsText(game_.Board()), Kind::News);
+    if (!announcer_.Listening())
+        return;
+    unheard_.clear();
+    keysPause_.stop();
+    Tell(FirstBallsText(game_.Board()), Kind::News);
 }
 
 void Narrator::TellNewBalls(const BoardCells &before)
@@ -147,6 +151,12 @@ void Narrator::TellSurvey(Survey survey, const SurveyPlace &place)
     }
 }
 
+void Narrator::TellKeyDown()
+{
+    if (announcer_.Listening())
+        CutSpeech();
+}
+
 void Narrator::TellKeyPressed(const QByteArray &score, Cell cursor)
 {
     if (!announcer_.Listening())
@@ -154,53 +164,113 @@ void Narrator::TellKeyPressed(const QByteArray &score, Cell cursor)
     ExpectReading(KeyReading(cursor), cursor);
     if (game_.GameActive() == 0) {
         unheard_.clear();
-        newsCut_ = false;
         TellGameOver(score);
         return;
     }
-    // News still gathered is spoken after what the key makes the screen reader say.
-    if (!announcer_.Gathered().isEmpty()) {
-        ExpectSpokenUntil();
-        return;
-    }
-    if (unheard_.isEmpty())
-        return;
-    if (Speaking() || newsCut_) {
-        newsCut_ = true;
-        TellAgainLater();
-        return;
-    }
-    // Spoken to its end with no key before: heard.
-    unheard_.clear();
-    keysPause_.stop();
+    TellAfterReading();
 }
 
-// News shown before the activation is cut off by it; news still gathered is shown
-// after it, and spoken after the window and the row.
 void Narrator::TellWindowActivated(const QString &windowName, Cell cursor)
 {
     if (!announcer_.Listening())
         return;
+    CutSpeech();
     ExpectReading(kNoticeWordMilliseconds + kSpeakingMillisecondsPerCharacter * windowName.size()
                           + RowReading(cursor.y),
                   cursor);
-    if (!announcer_.Gathered().isEmpty()) {
-        ExpectSpokenUntil();
-        return;
-    }
-    if (!unheard_.isEmpty()) {
-        newsCut_ = true;
-        TellAgainLater();
-    }
+    TellAfterReading();
 }
 
 void Narrator::TellUnheardNews()
 {
     keysPause_.stop();
-    if (!newsCut_ || !announcer_.Gathered().isEmpty())
+    if (!NewsCut() || !announcer_.Gathered().isEmpty())
         return;
-    newsCut_ = false;
-    unheard_ = TellAgain(unheard_);
+    StartMessage();
+    CarryCutNews();
+    ExpectSpokenUntil();
+}
+
+// The announcer says what it gathers as one message, spoken after the last one;
+// it carries the news a key or a window cut off.
+void Narrator::Tell(const QString &text, Kind kind)
+{
+    if (text.isEmpty())
+        return;
+    const bool newMessage = announcer_.Gathered().isEmpty();
+    if (newMessage) {
+        ForgetHeardNews();
+        StartMessage();
+        keysPause_.stop();
+        newsInMessage_ = false;
+    }
+    announcer_.Tell(text);
+    if (kind == Kind::News)
+        KeepNews(text);
+    if (newMessage)
+        CarryCutNews();
+    ExpectSpokenUntil();
+}
+
+void Narrator::KeepNews(const QString &text)
+{
+    unheard_ << News {text, 1, 0, true};
+    lastNews_ = newsInMessage_ ? lastNews_ + QStringLiteral(". ") + text : text;
+    newsInMessage_ = true;
+}
+
+// The screen reader stops speaking: news spoken by now was heard, and news shown
+// but not spoken to its end is cut off. News still gathered is shown after it.
+void Narrator::CutSpeech()
+{
+    ForgetHeardNews();
+    const bool gathering = !announcer_.Gathered().isEmpty();
+    for (News &item : unheard_) {
+        if (!(gathering && item.gathered))
+            item.spokenUntil = kCutOff;
+    }
+    spokenUntil_ = readingUntil_ = clock_();
+}
+
+void Narrator::ForgetHeardNews()
+{
+    const std::int64_t now = clock_();
+    unheard_.removeIf([now](const News &item) { return item.spokenUntil <= now; });
+}
+
+bool Narrator::NewsCut() const
+{
+    return std::any_of(unheard_.begin(), unheard_.end(),
+                       [](const News &item) { return item.spokenUntil == kCutOff; });
+}
+
+// The news cut off, told again in the message gathered, each as often as it may.
+void Narrator::CarryCutNews()
+{
+    QList<News> kept;
+    for (News &item : unheard_) {
+        if (item.spokenUntil != kCutOff) {
+            kept << item;
+        } else if (item.tellings < kMostTellings) {
+            announcer_.Tell(item.text);
+            kept << News {item.text, item.tellings + 1, 0, true};
+        }
+    }
+    unheard_ = kept;
+}
+
+// What a key or a window makes the screen reader say comes first; the message
+// gathered, with the news they cut off, is spoken after it, or that news is told
+// again when the keys rest.
+void Narrator::TellAfterReading()
+{
+    if (!announcer_.Gathered().isEmpty()) {
+        CarryCutNews();
+        messageFrom_ = readingUntil_;
+        ExpectSpokenUntil();
+    } else if (NewsCut()) {
+        TellAgainLater();
+    }
 }
 
 // Told again once the keys rest, and not before the screen reader has read what
@@ -212,48 +282,25 @@ void Narrator::TellAgainLater()
     keysPause_.start(int(std::max<std::int64_t>(kKeysPauseMilliseconds, readingLeft)));
 }
 
-// The announcer says what it gathers as one message. A new message cuts off the
-// last one while that is spoken, and carries its news again, as it carries news
-// that a key cut off.
-void Narrator::Tell(const QString &text, Kind kind)
+// A message is spoken after the last one, and after what the screen reader is
+// still reading itself.
+void Narrator::StartMessage()
 {
-    if (text.isEmpty())
-        return;
-    QList<News> cut;
-    if (announcer_.Gathered().isEmpty()) {
-        cut = std::exchange(unheard_, {});
-        if (!Speaking() && !newsCut_)
-            cut.clear();
-        newsCut_ = false;
-        keysPause_.stop();
-        newsInMessage_ = false;
-    }
-    announcer_.Tell(text);
-    if (kind == Kind::News)
-        KeepNews(text);
-    unheard_ << TellAgain(cut);
+    messageFrom_ = std::max({clock_(), readingUntil_, spokenUntil_});
+    for (News &item : unheard_)
+        item.gathered = false;
 }
 
-// The news that may be told once more, told; returned with its count of tellings.
-QList<Narrator::News> Narrator::TellAgain(QList<News> news)
-{
-    QList<News> told;
-    for (News &item : news) {
-        if (item.tellings >= kMostTellings)
-            continue;
-        announcer_.Tell(item.text);
-        ++item.tellings;
-        told << item;
-    }
-    ExpectSpokenUntil();
-    return told;
-}
-
-// A message is spoken after what the screen reader is still reading itself.
 void Narrator::ExpectSpokenUntil()
 {
-    spokenUntil_ = std::max(clock_(), readingUntil_) + kGatherMilliseconds + kNoticeWordMilliseconds
+    if (announcer_.Gathered().isEmpty())
+        return;
+    spokenUntil_ = messageFrom_ + kGatherMilliseconds + kNoticeWordMilliseconds
             + kSpeakingMillisecondsPerCharacter * announcer_.Gathered().size();
+    for (News &item : unheard_) {
+        if (item.gathered)
+            item.spokenUntil = spokenUntil_;
+    }
 }
 
 void Narrator::ExpectReading(std::int64_t milliseconds, Cell cursor)
@@ -286,11 +333,4 @@ std::int64_t Narrator::CellReading(int x, int y) const
     const ColourCode code = game_.Board()[ColumnMajorIndex(x, y)];
     return kReadCellMilliseconds
             + kSpeakingMillisecondsPerCharacter * CellAccessibleName(x, y, code).size();
-}
-
-void Narrator::KeepNews(const QString &text)
-{
-    unheard_ << News {text, 1};
-    lastNews_ = newsInMessage_ ? lastNews_ + QStringLiteral(". ") + text : text;
-    newsInMessage_ = true;
 }

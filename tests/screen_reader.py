@@ -368,7 +368,9 @@ def scripted_game(session, game, level, ends):
     player = ListeningPlayer(board, session)
     time.sleep(1)
     play_to_the_end(player, heard.notices, max_moves=40, ends=ends)
-    time.sleep(3)
+    # As a player does, who closes the window when told the end and how to enter
+    # the result, and not while it is told.
+    wait_for_silence(session, longest=60)
     shown = [told for told in heard.notices().split("\n") if told]
     heard.stop()
     game.end()

@@ -54,6 +54,7 @@ private slots:
     void newsIsToldAgainOnceTheCellMovedToIsRead();
     void aNewMessageCarriesTheNewsItCutsOff();
     void theLiftCarriesTheNewsTheArrowsCutOffOnce();
+    void aMessageIsSpokenAfterTheLastOne();
     void sameWordsAreToldAgain();
     void aNewGameTellsItsFirstBalls_data();
     void aNewGameTellsItsFirstBalls();
@@ -74,7 +75,8 @@ private slots:
 private:
     void Keys(const QString &words);
     // The countdown runs out and brings a red ball to 2, 7, which is spoken.
-    void SpeakCountdownBatch();
+    void SpeakCountdownBatch() { SpeakCountdownBatch({6, 1, 0}); }
+    void SpeakCountdownBatch(std::vector<std::uint32_t> draws);
     QStringList Spoken() const { return shown_->names; }
 
     std::unique_ptr<BoardWindow> board_;
@@ -121,9 +123,9 @@ void ScreenReaderTest::Keys(const QString &words)
         QTest::keyClick(form_->windowHandle(), kKeys.value(word));
 }
 
-void ScreenReaderTest::SpeakCountdownBatch()
+void ScreenReaderTest::SpeakCountdownBatch(std::vector<std::uint32_t> draws)
 {
-    ScriptedRandom({6, 1, 0}).Install(board_->game);
+    ScriptedRandom(std::move(draws)).Install(board_->game);
     board_->game.CountdownStep = kCountdownDots;
     form_->TTimer();
     form_->Announcements().Speak();
@@ -306,6 +308,24 @@ void ScreenReaderTest::theLiftCarriesTheNewsTheArrowsCutOffOnce()
     QVERIFY(!form_->Narration().NewsDue());
     form_->Narration().TellUnheardNews();
     QCOMPARE(form_->Announcements().Gathered(), QString());
+}
+
+// A screen reader speaks a message after the one before: the second batch, told
+// while the first is spoken, waits behind it, carries nothing of it, and a key
+// that comes after the first was heard cuts off the second alone.
+void ScreenReaderTest::aMessageIsSpokenAfterTheLastOne()
+{
+    SpeakCountdownBatch();
+    now_ += 1000;
+    SpeakCountdownBatch({5, 3, 0});
+    QCOMPARE(Spoken().size(), 2);
+    const QString second = Spoken().last();
+    QVERIFY2(!second.contains(QString::fromUtf8("2, 7")), qPrintable(second));
+    now_ += 4000;
+    Keys(QStringLiteral("R"));
+    QVERIFY(form_->Narration().NewsDue());
+    form_->Narration().TellUnheardNews();
+    QCOMPARE(form_->Announcements().Gathered(), second);
 }
 
 // A run cleared, and the end of the game, come from the judgement; the same words
