@@ -367,6 +367,15 @@ def scripted_game(session, game, level, ends):
     board = game.start(level)
     player = ListeningPlayer(board, session)
     time.sleep(1)
+    # The refused drop takes two balls; the first may have fallen on one cell.
+    while sum(colour != EMPTY for colour in player.cells().values()) < 2:
+        heard.stop()
+        game.end()
+        since = time.time()
+        heard = Heard()
+        board = game.start(level)
+        player = ListeningPlayer(board, session)
+        time.sleep(1)
     play_to_the_end(player, heard.notices, max_moves=40, ends=ends)
     # As a player does, who closes the window when told the end and how to enter
     # the result, and not while it is told.
