@@ -171,10 +171,14 @@ void TForm2::CreateTimers()
 void TForm2::keyPressEvent(QKeyEvent *event)
 {
     const bool plain = !(event->modifiers() & ~Qt::KeypadModifier);
+    // A modifier on its way to a chord is not yet a key of its own.
+    const bool chordStarted = IsModifierKey(event->key());
+    if (!chordStarted)
+        narrator_->TellKeyDown();
     if (!plain || !(keyboard_->Key(*event) || AnswerSurvey(event->key())))
         toolkit::Form::keyPressEvent(event);
-    if (!IsModifierKey(event->key()))
-        narrator_->TellKeyPressed(score->Caption());
+    if (!chordStarted)
+        narrator_->TellKeyPressed(score->Caption(), keyboard_->KeyCursor().At());
 }
 
 bool TForm2::AnswerSurvey(int key)
@@ -198,9 +202,9 @@ bool TForm2::event(QEvent *event)
     const bool endsCarry = event->type() == QEvent::WindowBlocked || event->type() == QEvent::Hide;
     if (endsCarry && keyboard_)
         keyboard_->PutCarriedBallBack();
-    // A screen reader reads the window that comes to the front, cutting off what
-    // it was saying, as the news of a new game.
+    // A screen reader reads the window that comes to the front and its focused
+    // cell's row, cutting off what it was saying, such as the news of a new game.
     if (event->type() == QEvent::WindowActivate && narrator_)
-        narrator_->TellSpeechCut();
+        narrator_->TellWindowActivated(accessibleName(), keyboard_->KeyCursor().At());
     return toolkit::Form::event(event);
 }

@@ -2,8 +2,10 @@
 #include "board/narrator.h"
 
 #include "board/announcements.h"
+#include "board/cells.h"
 #include "toolkit/announcer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <utility>
 
@@ -20,6 +22,10 @@ constexpr int kSecondsWarned = 5;
 // default rate takes some 95 ms a character, after the word Orca puts before it.
 constexpr std::int64_t kSpeakingMillisecondsPerCharacter = 95;
 constexpr std::int64_t kNoticeWordMilliseconds = 900;
+// What a screen reader says itself: each cell it reads, with the pause after it,
+// and the name of a key that moves no focus.
+constexpr std::int64_t kReadCellMilliseconds = 600;
+constexpr std::int64_t kKeyEchoMilliseconds = 800;
 
 // News is told at most this many times, however often it is cut off; then it
 // stays for the repeat key alone, so that speech does not fall behind the game.
@@ -88,10 +94,14 @@ void Narrator::TellBonusSpent()
         Tell(BonusSpentText(game_.Bonus()), Kind::News);
 }
 
+// The last game's news is no news in this one.
 void Narrator::TellFirstBalls()
 {
-    if (announcer_.Listening())
-        Tell(FirstBallsText(game_.Board()), Kind::News);
+    if (!announcer_.Listening())
+        return;
+    unheard_.clear();
+    keysPause_.stop();
+    Tell(FirstBallsText(game_.Board()), Kind::News);
 }
 
 void Narrator::TellNewBalls(const BoardCells &before)
@@ -141,83 +151,186 @@ void Narrator::TellSurvey(Survey survey, const SurveyPlace &place)
     }
 }
 
-void Narrator::TellKeyPressed(const QByteArray &score)
+void Narrator::TellKeyDown()
+{
+    if (announcer_.Listening())
+        CutSpeech();
+}
+
+void Narrator::TellKeyPressed(const QByteArray &score, Cell cursor)
 {
     if (!announcer_.Listening())
         return;
+    ExpectReading(KeyReading(cursor), cursor);
     if (game_.GameActive() == 0) {
         unheard_.clear();
         TellGameOver(score);
         return;
     }
-    // News still gathered has not been spoken yet; news spoken to its end was heard.
-    if (!announcer_.Gathered().isEmpty())
-        return;
-    if (Speaking()) {
-        keysPause_.start();
-        return;
-    }
-    unheard_.clear();
-    keysPause_.stop();
+    TellAfterReading();
 }
 
-// Also news still gathered: it is spoken into what cuts it off.
-void Narrator::TellSpeechCut()
+void Narrator::TellWindowActivated(const QString &windowName, Cell cursor)
 {
-    if (announcer_.Listening() && !unheard_.isEmpty())
-        keysPause_.start();
+    if (!announcer_.Listening())
+        return;
+    CutSpeech();
+    ExpectReading(kNoticeWordMilliseconds + kSpeakingMillisecondsPerCharacter * windowName.size()
+                          + RowReading(cursor.y),
+                  cursor);
+    TellAfterReading();
 }
 
 void Narrator::TellUnheardNews()
 {
     keysPause_.stop();
-    if (!unheard_.isEmpty() && announcer_.Gathered().isEmpty())
-        unheard_ = TellAgain(unheard_);
+    if (!NewsCut() || !announcer_.Gathered().isEmpty())
+        return;
+    StartMessage();
+    CarryCutNews();
+    ExpectSpokenUntil();
 }
 
-// The announcer says what it gathers as one message. A new message cuts off the
-// last one while that is spoken, and carries its news again.
+// The announcer says what it gathers as one message, spoken after the last one;
+// it carries the news a key or a window cut off.
 void Narrator::Tell(const QString &text, Kind kind)
 {
     if (text.isEmpty())
         return;
-    QList<News> cut;
-    if (announcer_.Gathered().isEmpty()) {
-        cut = std::exchange(unheard_, {});
-        if (!Speaking())
-            cut.clear();
+    const bool newMessage = announcer_.Gathered().isEmpty();
+    if (newMessage) {
+        ForgetHeardNews();
+        StartMessage();
+        keysPause_.stop();
         newsInMessage_ = false;
     }
     announcer_.Tell(text);
     if (kind == Kind::News)
         KeepNews(text);
-    unheard_ << TellAgain(cut);
-}
-
-// The news that may be told once more, told; returned with its count of tellings.
-QList<Narrator::News> Narrator::TellAgain(QList<News> news)
-{
-    QList<News> told;
-    for (News &item : news) {
-        if (item.tellings >= kMostTellings)
-            continue;
-        announcer_.Tell(item.text);
-        ++item.tellings;
-        told << item;
-    }
+    if (newMessage)
+        CarryCutNews();
     ExpectSpokenUntil();
-    return told;
-}
-
-void Narrator::ExpectSpokenUntil()
-{
-    spokenUntil_ = clock_() + kGatherMilliseconds + kNoticeWordMilliseconds
-            + kSpeakingMillisecondsPerCharacter * announcer_.Gathered().size();
 }
 
 void Narrator::KeepNews(const QString &text)
 {
-    unheard_ << News {text, 1};
+    unheard_ << News {text, 1, 0, true};
     lastNews_ = newsInMessage_ ? lastNews_ + QStringLiteral(". ") + text : text;
     newsInMessage_ = true;
+}
+
+// The screen reader stops speaking: news spoken by now was heard, and news shown
+// but not spoken to its end is cut off. News still gathered is shown after it.
+void Narrator::CutSpeech()
+{
+    ForgetHeardNews();
+    const bool gathering = !announcer_.Gathered().isEmpty();
+    for (News &item : unheard_) {
+        if (!(gathering && item.gathered))
+            item.spokenUntil = kCutOff;
+    }
+    spokenUntil_ = readingUntil_ = clock_();
+}
+
+void Narrator::ForgetHeardNews()
+{
+    const std::int64_t now = clock_();
+    unheard_.removeIf([now](const News &item) { return item.spokenUntil <= now; });
+}
+
+bool Narrator::NewsCut() const
+{
+    return std::any_of(unheard_.begin(), unheard_.end(),
+                       [](const News &item) { return item.spokenUntil == kCutOff; });
+}
+
+// The news cut off, told again in the message gathered, each as often as it may.
+void Narrator::CarryCutNews()
+{
+    QList<News> kept;
+    for (News &item : unheard_) {
+        if (item.spokenUntil != kCutOff) {
+            kept << item;
+        } else if (item.tellings < kMostTellings) {
+            announcer_.Tell(item.text);
+            kept << News {item.text, item.tellings + 1, 0, true};
+        }
+    }
+    unheard_ = kept;
+}
+
+// What a key or a window makes the screen reader say comes first; the message
+// gathered, with the news they cut off, is spoken after it, or that news is told
+// again when the keys rest.
+void Narrator::TellAfterReading()
+{
+    if (!announcer_.Gathered().isEmpty()) {
+        CarryCutNews();
+        messageFrom_ = readingUntil_;
+        ExpectSpokenUntil();
+    } else if (NewsCut()) {
+        TellAgainLater();
+    }
+}
+
+// Told again once the keys rest, and not before the screen reader has read what
+// they moved to: told sooner, it would wait behind that reading for the next key
+// to cut it off unheard.
+void Narrator::TellAgainLater()
+{
+    const std::int64_t readingLeft = readingUntil_ - clock_();
+    keysPause_.start(int(std::max<std::int64_t>(kKeysPauseMilliseconds, readingLeft)));
+}
+
+// A message is spoken after the last one, and after what the screen reader is
+// still reading itself.
+void Narrator::StartMessage()
+{
+    messageFrom_ = std::max({clock_(), readingUntil_, spokenUntil_});
+    for (News &item : unheard_)
+        item.gathered = false;
+}
+
+void Narrator::ExpectSpokenUntil()
+{
+    if (announcer_.Gathered().isEmpty())
+        return;
+    spokenUntil_ = messageFrom_ + kGatherMilliseconds + kNoticeWordMilliseconds
+            + kSpeakingMillisecondsPerCharacter * announcer_.Gathered().size();
+    for (News &item : unheard_) {
+        if (item.gathered)
+            item.spokenUntil = spokenUntil_;
+    }
+}
+
+void Narrator::ExpectReading(std::int64_t milliseconds, Cell cursor)
+{
+    readingUntil_ = clock_() + milliseconds;
+    readCell_ = cursor;
+}
+
+// A cursor that enters another row has the whole row read; one that stays in its
+// row, its new cell; a key that moves no cursor, its name.
+std::int64_t Narrator::KeyReading(Cell cursor) const
+{
+    if (cursor == readCell_)
+        return kKeyEchoMilliseconds;
+    if (cursor.y != readCell_.y)
+        return RowReading(cursor.y);
+    return CellReading(cursor.x, cursor.y);
+}
+
+std::int64_t Narrator::RowReading(int y) const
+{
+    std::int64_t reading = 0;
+    for (int x = 0; x < kBoardSide; ++x)
+        reading += CellReading(x, y);
+    return reading;
+}
+
+std::int64_t Narrator::CellReading(int x, int y) const
+{
+    const ColourCode code = game_.Board()[ColumnMajorIndex(x, y)];
+    return kReadCellMilliseconds
+            + kSpeakingMillisecondsPerCharacter * CellAccessibleName(x, y, code).size();
 }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 
 struct Run;
@@ -38,11 +39,13 @@ class Announcer;
 // is told. The words are those of announcements.h; scores are the score label's
 // text, Windows-1251.
 //
-// A key press, and a new message, make a screen reader stop speaking. What the
-// player did not cause (a batch, a run, a bonus point spent, the end) is news,
-// and news is told until it has been heard: a new message carries the news it
-// cuts off, and news a key cuts off is told again once the keys pause. The last
-// news stays for the player to ask again.
+// A screen reader speaks its messages one after the other, after what it reads
+// itself (a key, the cell or the row the cursor enters, a window); a key press,
+// and a window that comes to the front, make it stop speaking. What the player
+// did not cause (a batch, a run, a bonus point spent, the end) is news, and news
+// is told until it has been heard: news a key cuts off is carried by the next
+// message, or told again once the keys pause and the screen reader has read what
+// they moved to. The last news stays for the player to ask again.
 class Narrator
 {
 public:
@@ -65,17 +68,22 @@ public:
     void TellGameOver(const QByteArray &score);
     // Told once a round, early enough to make a move before the batch.
     void TellSecondsLeft(int seconds);
-    // After a key on the board: once the game is over its end is told again, so
-    // that a player who missed it does not play on; before, news it may have cut
-    // off is told again after a pause of the keys.
-    void TellKeyPressed(const QByteArray &score);
-    // Something else makes the screen reader stop speaking, as the window's
-    // activation does: the news not yet heard is told again after a pause.
-    void TellSpeechCut();
+    // A key on the board is pressed, before it is played: the screen reader stops
+    // speaking, and the news it was saying is cut off.
+    void TellKeyDown();
+    // After a key on the board, with the key cursor where the key left it: once the
+    // game is over its end is told again, so that a player who missed it does not
+    // play on; before, news the key cut off is told again after a pause of the keys.
+    void TellKeyPressed(const QByteArray &score, Cell cursor);
+    // The window comes to the front: the screen reader stops speaking, and reads the
+    // window's name and the cursor's row before what it is told next.
+    void TellWindowActivated(const QString &windowName, Cell cursor);
     // The news not yet heard whole, again; the pause's single-shot calls it.
     void TellUnheardNews();
     // Whether that single-shot is on its way.
     bool NewsDue() const { return keysPause_.isActive(); }
+    // How long the keys are to rest before it comes.
+    int NewsPause() const { return keysPause_.interval(); }
 
     void TellSurvey(Survey survey, const SurveyPlace &place);
 
@@ -84,23 +92,40 @@ public:
 
 private:
     enum class Kind { Answer, News };
-    void Tell(const QString &text, Kind kind);
+    // News told and not known to be heard yet.
     struct News
     {
         QString text;
         int tellings;
+        std::int64_t spokenUntil; // when its message will have been spoken, or kCutOff
+        bool gathered;            // in the message being gathered, if one is
     };
-    QList<News> TellAgain(QList<News> news);
-    void ExpectSpokenUntil();
+    static constexpr std::int64_t kCutOff = std::numeric_limits<std::int64_t>::max();
+
+    void Tell(const QString &text, Kind kind);
     void KeepNews(const QString &text);
-    bool Speaking() const { return clock_() < spokenUntil_; }
+    void CutSpeech();
+    void ForgetHeardNews();
+    bool NewsCut() const;
+    void CarryCutNews();
+    void TellAfterReading();
+    void TellAgainLater();
+    void StartMessage();
+    void ExpectSpokenUntil();
+    void ExpectReading(std::int64_t milliseconds, Cell cursor);
+    std::int64_t KeyReading(Cell cursor) const;
+    std::int64_t RowReading(int y) const;
+    std::int64_t CellReading(int x, int y) const;
 
     toolkit::Announcer &announcer_;
     const GameState &game_;
     std::function<std::int64_t()> clock_;
     QTimer keysPause_;
-    std::int64_t spokenUntil_ = 0; // when the last message will have been spoken
-    QList<News> unheard_;          // news in it or cut off before
-    QString lastNews_;             // the news of the last message that had any
-    bool newsInMessage_ = false;   // the message being gathered has news
+    std::int64_t messageFrom_ = 0;  // when the message gathered will begin to be spoken
+    std::int64_t spokenUntil_ = 0;  // when the last message will have been spoken
+    std::int64_t readingUntil_ = 0; // when the screen reader's own reading will end
+    Cell readCell_ {};              // the cell the screen reader read last
+    QList<News> unheard_;
+    QString lastNews_;           // the news of the last message that had any
+    bool newsInMessage_ = false; // the message being gathered has news
 };

@@ -45,9 +45,9 @@ LOCALE = "ru_RU.UTF-8"
 # Low scores, so that the game's result enters the table.
 TABLE = [("Анна", "3"), ("Борис", "2"), ("Вера", "1")] + [("???", "0")] * 7
 # The kinds of notification, by a part of their words; the news is what the
-# player did not cause and must not lose.
+# player did not cause and must not lose. The first balls are two sentences.
 KINDS = [("lift", "Взят шар"), ("drop", "Шар поставлен"), ("refused", "Клетка занята"),
-         ("first balls", "Новая игра"), ("batch", "Новы"), ("run", "Убран ряд"),
+         ("first balls", "Новая игра"), ("first balls", "Шары: "), ("batch", "Новы"), ("run", "Убран ряд"),
          ("bonus point spent", "Потрачено очко бонуса"), ("countdown", " секунд"),
          ("end", "Игра окончена")]
 NEWS = {"first balls", "batch", "run", "bonus point spent", "end"}
@@ -367,8 +367,19 @@ def scripted_game(session, game, level, ends):
     board = game.start(level)
     player = ListeningPlayer(board, session)
     time.sleep(1)
+    # The refused drop takes two balls; the first may have fallen on one cell.
+    while sum(colour != EMPTY for colour in player.cells().values()) < 2:
+        heard.stop()
+        game.end()
+        since = time.time()
+        heard = Heard()
+        board = game.start(level)
+        player = ListeningPlayer(board, session)
+        time.sleep(1)
     play_to_the_end(player, heard.notices, max_moves=40, ends=ends)
-    time.sleep(3)
+    # As a player does, who closes the window when told the end and how to enter
+    # the result, and not while it is told.
+    wait_for_silence(session, longest=60)
     shown = [told for told in heard.notices().split("\n") if told]
     heard.stop()
     game.end()

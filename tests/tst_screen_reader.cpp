@@ -50,9 +50,15 @@ private slots:
     void theCountdownIsToldOnceARound();
     void newsCutOffByAKeyIsToldAgain_data();
     void newsCutOffByAKeyIsToldAgain();
+    void newsIsToldAgainOnceTheCellMovedToIsRead_data();
+    void newsIsToldAgainOnceTheCellMovedToIsRead();
     void aNewMessageCarriesTheNewsItCutsOff();
+    void theLiftCarriesTheNewsTheArrowsCutOffOnce();
+    void aMessageIsSpokenAfterTheLastOne();
     void sameWordsAreToldAgain();
+    void aNewGameTellsItsFirstBalls_data();
     void aNewGameTellsItsFirstBalls();
+    void aNewGameShowsNoNewsOfTheLastOne();
     void aRunIsToldWithItsColourCellsAndScore_data();
     void aRunIsToldWithItsColourCellsAndScore();
     void theCountdownTellsTheBonusPointItSpends();
@@ -69,7 +75,8 @@ private slots:
 private:
     void Keys(const QString &words);
     // The countdown runs out and brings a red ball to 2, 7, which is spoken.
-    void SpeakCountdownBatch();
+    void SpeakCountdownBatch() { SpeakCountdownBatch({6, 1, 0}); }
+    void SpeakCountdownBatch(std::vector<std::uint32_t> draws);
     QStringList Spoken() const { return shown_->names; }
 
     std::unique_ptr<BoardWindow> board_;
@@ -116,9 +123,9 @@ void ScreenReaderTest::Keys(const QString &words)
         QTest::keyClick(form_->windowHandle(), kKeys.value(word));
 }
 
-void ScreenReaderTest::SpeakCountdownBatch()
+void ScreenReaderTest::SpeakCountdownBatch(std::vector<std::uint32_t> draws)
 {
-    ScriptedRandom({6, 1, 0}).Install(board_->game);
+    ScriptedRandom(std::move(draws)).Install(board_->game);
     board_->game.CountdownStep = kCountdownDots;
     form_->TTimer();
     form_->Announcements().Speak();
@@ -252,6 +259,29 @@ void ScreenReaderTest::newsCutOffByAKeyIsToldAgain()
     QCOMPARE(Spoken(), QStringList(toldAgain + 1, QString::fromUtf8("Новый шар 2, 7: красный")));
 }
 
+// News a key cuts off is told again only when the screen reader has read the cell
+// the key moved to, or the whole row it entered: told sooner, it would wait behind
+// that reading for the next key to cut it off. Each cell takes 1.5 s and more.
+void ScreenReaderTest::newsIsToldAgainOnceTheCellMovedToIsRead_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("leastPause");
+    QTest::newRow("a cell of the row") << "R" << 1500;
+    QTest::newRow("another row") << "D" << kBoardSide * 1500;
+}
+
+void ScreenReaderTest::newsIsToldAgainOnceTheCellMovedToIsRead()
+{
+    QFETCH(QString, key);
+    QFETCH(int, leastPause);
+    SpeakCountdownBatch();
+    now_ += 1000;
+    Keys(key);
+    QVERIFY(form_->Narration().NewsDue());
+    QVERIFY2(form_->Narration().NewsPause() >= leastPause,
+             qPrintable(QString::number(form_->Narration().NewsPause())));
+}
+
 // A lift while the news is spoken cuts it off: the lift's message carries it.
 void ScreenReaderTest::aNewMessageCarriesTheNewsItCutsOff()
 {
@@ -261,6 +291,41 @@ void ScreenReaderTest::aNewMessageCarriesTheNewsItCutsOff()
     Keys(QStringLiteral("Space"));
     QCOMPARE(form_->Announcements().Gathered(),
              QString::fromUtf8("Взят шар 4, 3: желтый. Новый шар 2, 7: красный"));
+}
+
+// Arrows cut the news off and a lift follows: the lift carries it, and the pause
+// of the keys tells it no more.
+void ScreenReaderTest::theLiftCarriesTheNewsTheArrowsCutOffOnce()
+{
+    SpeakCountdownBatch();
+    now_ += 1000;
+    Keys(QStringLiteral("R R D D D"));
+    QVERIFY(form_->Narration().NewsDue());
+    Keys(QStringLiteral("Space"));
+    QCOMPARE(form_->Announcements().Gathered(),
+             QString::fromUtf8("Взят шар 4, 3: желтый. Новый шар 2, 7: красный"));
+    form_->Announcements().Speak();
+    QVERIFY(!form_->Narration().NewsDue());
+    form_->Narration().TellUnheardNews();
+    QCOMPARE(form_->Announcements().Gathered(), QString());
+}
+
+// A screen reader speaks a message after the one before: the second batch, told
+// while the first is spoken, waits behind it, carries nothing of it, and a key
+// that comes after the first was heard cuts off the second alone.
+void ScreenReaderTest::aMessageIsSpokenAfterTheLastOne()
+{
+    SpeakCountdownBatch();
+    now_ += 1000;
+    SpeakCountdownBatch({5, 3, 0});
+    QCOMPARE(Spoken().size(), 2);
+    const QString second = Spoken().last();
+    QVERIFY2(!second.contains(QString::fromUtf8("2, 7")), qPrintable(second));
+    now_ += 4000;
+    Keys(QStringLiteral("R"));
+    QVERIFY(form_->Narration().NewsDue());
+    form_->Narration().TellUnheardNews();
+    QCOMPARE(form_->Announcements().Gathered(), second);
 }
 
 // A run cleared, and the end of the game, come from the judgement; the same words
@@ -294,9 +359,25 @@ void ScreenReaderTest::sameWordsAreToldAgain()
                                "закройте окно: Alt+F4"));
 }
 
-// The window's activation cuts the news off: it is told again after a pause.
+// The screen reader reads the window and the cursor's row when the window comes
+// to the front, and speaks the first balls after them: a key before their end
+// cuts them off. News shown before the activation is cut off by it.
+void ScreenReaderTest::aNewGameTellsItsFirstBalls_data()
+{
+    QTest::addColumn<bool>("activatedWhenShown");
+    QTest::addColumn<int>("keyAfter"); // milliseconds; none if negative
+    QTest::addColumn<bool>("toldAgain");
+    QTest::newRow("activated before they are shown") << false << -1 << false;
+    QTest::newRow("a key while the row is read") << false << 6000 << true;
+    QTest::newRow("a key once they were heard") << false << 30000 << false;
+    QTest::newRow("activated when they are shown") << true << -1 << true;
+}
+
 void ScreenReaderTest::aNewGameTellsItsFirstBalls()
 {
+    QFETCH(bool, activatedWhenShown);
+    QFETCH(int, keyAfter);
+    QFETCH(bool, toldAgain);
     form_->hide();
     board_->game.Level = 4;
     ScriptedRandom({2, 4, 1, 7, 0, 7, 2, 4, 5}).Install(board_->game);
@@ -304,13 +385,32 @@ void ScreenReaderTest::aNewGameTellsItsFirstBalls()
     // The third ball replaces the first, as the first balls of a game may.
     const QString told = QString::fromUtf8("Новая игра. Шары: 1, 8: фиолетовый; 5, 3: голубой");
     QCOMPARE(form_->Announcements().Gathered(), told);
+    if (!activatedWhenShown)
+        form_->Narration().TellWindowActivated(form_->accessibleName(), Cell {0, 0});
     form_->Announcements().Speak();
-    form_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(form_));
-    QVERIFY(form_->Narration().NewsDue());
-    now_ += 1000;
+    if (activatedWhenShown)
+        form_->Narration().TellWindowActivated(form_->accessibleName(), Cell {0, 0});
+    if (keyAfter >= 0) {
+        now_ += keyAfter;
+        Keys(QStringLiteral("R"));
+    }
+    QCOMPARE(form_->Narration().NewsDue(), toldAgain);
     form_->Narration().TellUnheardNews();
-    QCOMPARE(form_->Announcements().Gathered(), told);
+    QCOMPARE(form_->Announcements().Gathered(), toldAgain ? told : QString());
+}
+
+// Shown again for a new game, the window shows none of the last game's messages
+// again, which a screen reader would read as news.
+void ScreenReaderTest::aNewGameShowsNoNewsOfTheLastOne()
+{
+    SpeakCountdownBatch();
+    form_->hide();
+    ScriptedRandom({0, 0, 0}).Install(board_->game);
+    form_->show();
+    QCOMPARE(Spoken(), QStringList {QString::fromUtf8("Новый шар 2, 7: красный")});
+    form_->Announcements().Speak();
+    QCOMPARE(Spoken().size(), 2);
+    QVERIFY(Spoken().last().startsWith(QString::fromUtf8("Новая игра. Шары: ")));
 }
 
 void ScreenReaderTest::aRunIsToldWithItsColourCellsAndScore_data()

@@ -42,6 +42,13 @@ void Announcer::Tell(const QString &text)
         gathering_.start();
 }
 
+void Announcer::hideEvent(QHideEvent *event)
+{
+    for (Notice *notice : notices_)
+        notice->hide();
+    QWidget::hideEvent(event);
+}
+
 // Shown anew, the notification is spoken anew, also with the same words.
 void Announcer::Speak()
 {

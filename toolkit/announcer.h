@@ -42,6 +42,11 @@ public:
     // The notices that show the messages, in turn.
     const std::array<Notice *, 4> &Notices() const { return notices_; }
 
+protected:
+    // A window shown again shows its notices again, and a screen reader would read
+    // the last messages as new: they are hidden with the window.
+    void hideEvent(QHideEvent *event) override;
+
 private:
     std::array<Notice *, 4> notices_ {};
     std::size_t next_ = 0;
