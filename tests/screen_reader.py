@@ -599,7 +599,7 @@ def timed_survey(session, player, keys, asks):
     """Prints and returns the balls at the first key, the keys and the seconds."""
     balls = sum(seen != EMPTY for seen in player.cells().values())
     seconds, cut = timed_answers(session, player, asks)
-    print("  %2d balls, %-22s %6s s, %d answers cut off and asked again"
+    print("  %2d balls, %-22s %11s, %d answers cut off and asked again"
           % (balls, keys, seconds_heard(seconds), cut))
     return balls, keys, seconds
 
@@ -632,7 +632,7 @@ def survey_at_mid_game(session, game, level="Очень сложная"):
 
 
 def seconds_heard(seconds):
-    return "%.1f" % seconds if seconds else "never"
+    return "%.1f s" % seconds if seconds else "never whole"
 
 
 def main():
@@ -656,7 +656,7 @@ def main():
         finally:
             session.desktop.stop()
         print("\nthe whole board heard: " + ", ".join(
-            "%d balls by %s in %s s" % (balls, keys, seconds_heard(seconds))
+            "%d balls by %s: %s" % (balls, keys, seconds_heard(seconds))
             for balls, keys, seconds in timings))
         print("by ear: scores %s, runs %s" % ([s for s, _ in scores], [r for _, r in scores]))
         failed = False
