@@ -14,10 +14,13 @@ Two games are played with keys, their moves chosen from the cells read through
 AT-SPI and each made when the speech of the last has ended, each through a run, a bonus point and a countdown left to run out: at
 "Легкая" for 40 moves, at "Очень сложная" with the board filled to the end. For each, every
 notification the game showed is printed as heard whole, cut off, or never
-spoken, with the seconds the countdown's speech took a round. Then games are
-played at "Очень легкая" by a player that chooses each move only from what it
-heard (EAR_GAMES of them, 1 unless set), and their scores are printed;
-EAR_ONLY=1 plays these alone.
+spoken, with the seconds the countdown's speech took a round. Then, at "Очень
+сложная", the whole board is asked for with the survey keys at a quarter and at
+half of the board filled, and the seconds it took to hear are printed. Then
+games are played at "Очень легкая" by a player that chooses each move only from
+what it heard (EAR_GAMES of them, 1 unless set), and their scores are printed,
+with what the first of them heard and keyed. EAR_ONLY=1 leaves out the two
+games played with keys.
 
 Fails when news of a batch, a run or the end went unspoken and was never told
 again, or when a kind of message never reached the ear.
