@@ -542,8 +542,10 @@ def game_by_ear(session, game, number):
     if number == 1:
         print("\nGame 1 by ear: what the player heard, whole or cut, and the keys it chose")
         print("\n".join("  " + line for line in player.transcript))
-    # A run told again is one run: its words hold the score after it.
-    runs = len({run for told in shown for run in RUN_TOLD.findall(told)})
+    # A run told again is one run: its words hold the score after it. The last
+    # game's news, told again as this one opened, is not this game's.
+    opened = next((i for i, told in enumerate(shown) if "Новая игра" in told), 0)
+    runs = len({run for told in shown[opened:] for run in RUN_TOLD.findall(told)})
     seconds, balls = max(player.surveys, key=lambda survey: survey[1], default=(0, 0))
     print("  by ear: %d moves, %d runs cleared, score %s; the whole board heard %d times, "
           "at its fullest %d balls in %.1f s" % (player.moves, runs, score, len(player.surveys),
