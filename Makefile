@@ -105,8 +105,8 @@ check-robust: deps
 
 # Keyboard games heard through Orca in Russian, speech paced in real time, in an X
 # server, a session bus and a process namespace of their own; prints what was
-# heard whole, cut off or never, and the score of a game played by ear. Not part
-# of make test: it takes about half an hour.
+# heard whole, cut off or never, how long the whole board takes to hear, and the
+# score of a game played by ear. Not part of make test: it takes about an hour.
 check-screen-reader: build
 	@./tools/install-deps.sh "the screen reader" $(SCREEN_READER_PACKAGES)
 	$(AS_USER) dbus-run-session -- /usr/bin/python3 tests/screen_reader.py $(BUILD_DIR)/kugelix

@@ -114,6 +114,36 @@ QString LineText(const char *line, int number, const BoardCells &board, Cell fir
     return QString::fromUtf8("%1 %2: %3").arg(QString::fromUtf8(line)).arg(number).arg(listed);
 }
 
+// A colour's cells, each as its row and column number with no pause between
+// them ("красный 2 4, 4 3"): the whole board is then told in half the time that
+// its rows take. Empty when the colour has no ball.
+QString ColourPlacesText(const BoardCells &board, ColourCode colour)
+{
+    QStringList places;
+    for (int n = 0; n < kCellCount; ++n) {
+        const Cell cell = CellOfImageNumber(n);
+        if (board[ColumnMajorIndex(cell)] == colour)
+            places << QStringLiteral("%1 %2").arg(cell.y + 1).arg(cell.x + 1);
+    }
+    if (places.isEmpty())
+        return QString();
+    return QStringLiteral("%1 %2").arg(ColourName(colour), places.join(QStringLiteral(", ")));
+}
+
+// Every ball, colour by colour, each colour a sentence of its own.
+QString BoardBallsText(const BoardCells &board)
+{
+    QStringList colours;
+    for (ColourCode colour = 1; colour <= kLastColour; ++colour) {
+        const QString places = ColourPlacesText(board, colour);
+        if (!places.isEmpty())
+            colours << places;
+    }
+    if (colours.isEmpty())
+        return QString::fromUtf8("Шаров нет");
+    return QString::fromUtf8("Шары: %1").arg(colours.join(QStringLiteral(". ")));
+}
+
 } // namespace
 
 QString RowText(const BoardCells &board, int y)
@@ -129,15 +159,9 @@ QString ColumnText(const BoardCells &board, int x)
 QString ColourText(const BoardCells &board, ColourCode colour)
 {
     if (colour == kEmpty)
-        return QString::fromUtf8("Клетка пуста");
-    QStringList places;
-    for (int n = 0; n < kCellCount; ++n) {
-        const Cell cell = CellOfImageNumber(n);
-        if (board[ColumnMajorIndex(cell)] == colour)
-            places << CellPlaceName(cell.x, cell.y);
-    }
-    const QString listed = places.isEmpty() ? QString::fromUtf8("нет") : Listed(places);
-    return QStringLiteral("%1: %2").arg(ColourName(colour), listed);
+        return BoardBallsText(board);
+    const QString places = ColourPlacesText(board, colour);
+    return places.isEmpty() ? QString::fromUtf8("%1: нет").arg(ColourName(colour)) : places;
 }
 
 QString FreeCellsText(const BoardCells &board)
@@ -164,5 +188,5 @@ QString BoardKeysText()
     return QString::fromUtf8(
             "Стрелки, Home и End: курсор. Пробел или Enter: взять и поставить шар, Escape: "
             "вернуть его. 1: повторить новость, 2: шары ряда, 3: шары столбца, 4: шары этого "
-            "цвета, 5: свободные клетки, 6: счет, бонус и секунды");
+            "цвета, на пустой клетке все шары, 5: свободные клетки, 6: счет, бонус и секунды");
 }

@@ -14,10 +14,13 @@ Two games are played with keys, their moves chosen from the cells read through
 AT-SPI and each made when the speech of the last has ended, each through a run, a bonus point and a countdown left to run out: at
 "Легкая" for 40 moves, at "Очень сложная" with the board filled to the end. For each, every
 notification the game showed is printed as heard whole, cut off, or never
-spoken, with the seconds the countdown's speech took a round. Then games are
-played at "Очень легкая" by a player that chooses each move only from what it
-heard (EAR_GAMES of them, 1 unless set), and their scores are printed;
-EAR_ONLY=1 plays these alone.
+spoken, with the seconds the countdown's speech took a round. Then, at "Очень
+сложная", the whole board is asked for with the survey keys at a quarter and at
+half of the board filled, and the seconds it took to hear are printed. Then
+games are played at "Очень легкая" by a player that chooses each move only from
+what it heard (EAR_GAMES of them, 1 unless set), and their scores are printed,
+with what the first of them heard and keyed. EAR_ONLY=1 leaves out the two
+games played with keys.
 
 Fails when news of a batch, a run or the end went unspoken and was never told
 again, or when a kind of message never reached the ear.
@@ -246,12 +249,54 @@ class Game:
 CELL_HEARD = re.compile(r"([1-8]), ([1-8]): (\w+)")
 RUN_HEARD = re.compile(r"Убран ряд из \d шаров, \w+, с ([1-8]), ([1-8]) по ([1-8]), ([1-8])")
 ROW_HEARD = re.compile(r"Ряд ([1-8]): ((?:\d \w+(?:, )?)+|пусто)")
+# Key 4's answer: a colour's balls, each cell its row and column ("красный 2 4, 4 3"),
+# and on an empty cell every colour so, the first after the words of the whole board.
+PLACES_HEARD = re.compile(r"^([а-я]+) ([1-8] [1-8](?:, [1-8] [1-8])*)$")
+BOARD_HEARD = "Шары: "
+NO_BALLS_HEARD = "Шаров нет"
+# Orca's word before each notification.
+NOTICE_WORD = "уведомление "
+# The colours by their codes, as the board's survey tells them.
+COLOURS = ["красный", "желтый", "зеленый", "синий", "оранжевый", "голубой", "хаки", "фиолетовый"]
+
+
+def line_windows():
+    """Every five cells in a line: along a row, down a column, down both diagonals."""
+    windows = []
+    for a in range(8):
+        for b in range(4):
+            windows += [[(b + i, a) for i in range(5)], [(a, b + i) for i in range(5)]]
+    for x in range(4):
+        for y in range(4):
+            windows += [[(x + i, y + i) for i in range(5)], [(7 - x - i, y + i) for i in range(5)]]
+    return windows
+
+
+WINDOWS = line_windows()
+
+
+def steps(a, b):
+    """The arrow keys from one cell to the other."""
+    return abs(a[0] - b[0]) + abs(a[1] - b[1])
+
+
+def spoken_sentences(text):
+    """The sentences of an utterance, without Orca's word before a notification."""
+    text = text.strip().removeprefix(NOTICE_WORD)
+    return [part.strip().rstrip(".") for part in text.split(". ") if part.strip()]
+
+
+def places_of(colour, listed):
+    return {(int(column) - 1, int(row) - 1): colour
+            for row, column in re.findall(r"([1-8]) ([1-8])", listed)}
 
 
 class EarPlayer(KeyboardPlayer):
     """Chooses every move from what it heard: the board it knows is only what the
-    speech told, whole, of cells, rows, new balls, drops and runs. It asks for the
-    rows with the survey key whenever news may have gone past it."""
+    speech told, whole, of the whole board (key 4 on an empty cell), colours,
+    rows, cells, new balls, drops and runs. It moves on without waiting for a lift
+    to be told, as a player sure of the ball does, and asks for the whole board
+    again when news went past it unheard or the end of its move was not heard."""
 
     def __init__(self, board, session):
         super().__init__(board)
@@ -259,31 +304,72 @@ class EarPlayer(KeyboardPlayer):
         self.known = {}
         self.read_up_to = len(session.utterances())
         self.over = False
+        self.lifted_from = None
+        self.drop_heard = False
+        # When the speech of the whole board, asked for, ended.
+        self.board_heard = None
+        # (seconds, balls) of each whole board heard, from key 4 to the end of its speech.
+        self.surveys = []
+        # What it heard and what it keyed, by the seconds since it began.
+        self.began = time.time()
+        self.transcript = []
+
+    def note(self, when, what):
+        self.transcript.append("%6.1f  %s" % (when - self.began, what))
+
+    def keyed(self, what):
+        self.note(time.time(), "keys: " + what)
 
     def listen(self):
-        """Waits until speech is silent, then learns from what was played whole."""
+        """Waits until speech is silent, then learns from what was played whole;
+        true when news was cut off and not heard whole again."""
         wait_for_silence(self.session)
         heard = self.session.utterances()
-        missed = False
+        told = [(sentence, utterance["whole"], utterance["start"] + utterance["length"])
+                for utterance in heard[self.read_up_to:]
+                for sentence in spoken_sentences(utterance["text"])]
         for utterance in heard[self.read_up_to:]:
-            if utterance["whole"]:
-                self.learn(utterance["text"])
-            elif kind_of(utterance["text"]) in NEWS:
-                missed = True
+            self.note(utterance["start"], "%-5s %s" % ("whole" if utterance["whole"] else "cut",
+                                                      utterance["text"].strip()))
         self.read_up_to = len(heard)
-        return missed
+        self.hear(told)
+        whole = {words(sentence) for sentence, is_whole, _ in told if is_whole}
+        return any(not is_whole and kind_of(sentence) in NEWS and words(sentence) not in whole
+                   for sentence, is_whole, _ in told)
 
-    def learn(self, text):
-        """What an utterance tells of the board, sentence by sentence in its order."""
-        for sentence in text.split(". "):
-            self.learn_sentence(sentence)
+    def hear(self, told):
+        """Learns sentence by sentence in their order; the whole board only when
+        each of its colours was heard whole, and then when its speech ended."""
+        reading = None
+        for sentence, whole, end in told + [("", True, 0)]:
+            places = PLACES_HEARD.match(sentence.removeprefix(BOARD_HEARD))
+            if reading is not None and places and not sentence.startswith(BOARD_HEARD):
+                reading = {**reading, **places_of(*places.groups())} if whole else None
+                board_end = end
+                continue
+            if reading is not None:
+                self.known = {(x, y): reading.get((x, y), EMPTY) for x in range(8) for y in range(8)}
+                self.board_heard = board_end
+                reading = None
+            if sentence.startswith(BOARD_HEARD) and places:
+                reading = places_of(*places.groups()) if whole else None
+                board_end = end
+            elif sentence == NO_BALLS_HEARD and whole:
+                reading, board_end = {}, end
+            elif whole:
+                self.learn_sentence(sentence)
 
     def learn_sentence(self, sentence):
         if "Игра окончена" in sentence:
             self.over = True
+        if sentence.startswith(("Шар поставлен", "Шар возвращен")):
+            self.drop_heard = True
+            if sentence.startswith("Шар поставлен") and self.lifted_from:
+                self.known[self.lifted_from] = EMPTY
         row = ROW_HEARD.search(sentence)
         run = RUN_HEARD.search(sentence)
         lifted = re.search(r"Взят шар ([1-8]), ([1-8])", sentence)
+        places = PLACES_HEARD.match(sentence)
         if row:
             y = int(row.group(1)) - 1
             for x in range(8):
@@ -297,13 +383,33 @@ class EarPlayer(KeyboardPlayer):
                             y0 + i * ((y1 > y0) - (y1 < y0)))] = EMPTY
         elif lifted:
             self.known[(int(lifted.group(2)) - 1, int(lifted.group(1)) - 1)] = EMPTY
+        elif places:
+            self.known.update(places_of(*places.groups()))
         else:
             for row_number, column, colour in CELL_HEARD.findall(sentence):
                 self.known[(int(column) - 1, int(row_number) - 1)] = colour
 
-    def survey(self):
+    def survey(self, tries=3):
+        """The whole board, by key 4 on the nearest cell heard empty and heard to its
+        end; row by row with key 2 when the countdown's speech keeps cutting it off."""
+        for _ in range(tries):
+            self.go(min((c for c, seen in self.cells().items() if seen == EMPTY),
+                        key=lambda c: steps(self.cursor, c)))
+            self.board_heard = None
+            asked = time.time()
+            self.keyed("4 on %d, %d" % (self.cursor[1] + 1, self.cursor[0] + 1))
+            key("4")
+            self.listen()
+            if self.board_heard:
+                self.surveys.append((self.board_heard - asked,
+                                     sum(seen != EMPTY for seen in self.known.values())))
+                return
+        self.survey_rows()
+
+    def survey_rows(self):
         """Every row, by the survey key, each heard to its end; the key cuts off
         the full row that Orca starts to read when the cursor enters it."""
+        self.keyed("2 on each row")
         for y in range(8):
             self.go((self.cursor[0], y))
             key("2")
@@ -313,24 +419,66 @@ class EarPlayer(KeyboardPlayer):
         """The board as heard; a cell never heard of counts as empty."""
         return {(x, y): self.known.get((x, y), EMPTY) for x in range(8) for y in range(8)}
 
-    def play(self, max_moves=60, max_seconds=600):
+    def cheapest_goal(self, cells):
+        """The colour and the five cells in a line that take the fewest moves to
+        fill with it: one a gap, two a ball of another colour in the way; only
+        where balls of the colour outside the line can fill it."""
+        counts = {colour: list(cells.values()).count(colour) for colour in set(cells.values())}
+        best = None
+        for colour in counts.keys() - {EMPTY}:
+            for window in WINDOWS:
+                seen = [cells[c] for c in window]
+                gaps, held = seen.count(EMPTY), seen.count(colour)
+                blockers = 5 - gaps - held
+                if counts[colour] - held < gaps + blockers:
+                    continue
+                rank = (gaps + 2 * blockers, blockers, (colour, window) != self.goal)
+                if best is None or rank < best[0]:
+                    best = (rank, (colour, window))
+        return best[1] if best else None
+
+    def next_move(self):
+        """A ball in the way of the cheapest line moved out of it, or the nearest
+        ball of its colour moved into its gap."""
+        cells = self.cells()
+        self.goal = self.cheapest_goal(cells)
+        empty = [c for c, seen in cells.items() if seen == EMPTY]
+        if self.goal is None:
+            balls = sorted(c for c, seen in cells.items() if seen != EMPTY)
+            source = balls[self.moves % len(balls)]
+            return source, min(empty, key=lambda c: steps(source, c))
+        colour, window = self.goal
+        blockers = [c for c in window if cells[c] not in (EMPTY, colour)]
+        empty = [c for c in empty if c not in window] or empty
+        if blockers:
+            source = min(blockers, key=lambda c: steps(self.cursor, c))
+            return source, min(empty, key=lambda c: steps(source, c))
+        gaps = [c for c in window if cells[c] == EMPTY]
+        spares = [c for c, seen in cells.items() if seen == colour and c not in window]
+        return min(((s, g) for s in spares for g in gaps),
+                   key=lambda move: steps(self.cursor, move[0]) + steps(*move))
+
+    def move_by_ear(self, source, target):
+        self.keyed("the ball on %d, %d to %d, %d"
+                   % (source[1] + 1, source[0] + 1, target[1] + 1, target[0] + 1))
+        self.go(source)
+        key("space")
+        self.lifted_from, self.drop_heard = source, False
+        self.go(target)
+        key("space")
+        self.moves += 1
+
+    def play(self, max_seconds=600):
         deadline = time.monotonic() + max_seconds
         self.listen()
         # What the last game still said of its end, heard while this one opened.
         self.over = False
         self.survey()
-        while not self.over and self.moves < max_moves and time.monotonic() < deadline:
-            if self.listen():
+        while not self.over and time.monotonic() < deadline:
+            self.move_by_ear(*self.next_move())
+            if self.listen() or not self.drop_heard:
                 self.survey()
-            source, target = self.next_move()
-            self.go(source)
-            key("space")
-            self.listen()
-            self.go(target)
-            key("space")
-            self.moves += 1
-            if self.listen():
-                self.survey()
+            self.lifted_from = None
 
 
 class ListeningPlayer(KeyboardPlayer):
@@ -386,6 +534,9 @@ def scripted_game(session, game, level, ends):
     return report("Scripted game at " + level, session, shown, since)
 
 
+RUN_TOLD = re.compile(r"Убран ряд [^.]*\. Очков: \d+, счет: \d+")
+
+
 def game_by_ear(session, game, number):
     pump_events()
     since = time.time()
@@ -399,12 +550,105 @@ def game_by_ear(session, game, number):
     shown = [told for told in heard.notices().split("\n") if told]
     heard.stop()
     report("Game %d by ear at Очень легкая" % number, session, shown, since)
-    # A run told again is one run: its sentence holds the score after it.
-    runs = len({sentence for told in shown for sentence in sentences(told)
-                if "Убран ряд" in sentence})
-    print("  by ear: %d moves, %d runs cleared, score %s" % (player.moves, runs, score))
+    if number == 1:
+        print("\nGame 1 by ear: what the player heard, whole or cut, and the keys it chose")
+        print("\n".join("  " + line for line in player.transcript))
+    # A run told again is one run: its words hold the score after it. The last
+    # game's news, told again as this one opened, is not this game's.
+    opened = next((i for i, told in enumerate(shown) if "Новая игра" in told), 0)
+    runs = len({run for told in shown[opened:] for run in RUN_TOLD.findall(told)})
+    seconds, balls = max(player.surveys, key=lambda survey: survey[1], default=(0, 0))
+    print("  by ear: %d moves, %d runs cleared, score %s; the whole board heard %d times, "
+          "at its fullest %d balls in %.1f s" % (player.moves, runs, score, len(player.surveys),
+                                                 balls, seconds))
     game.end()
     return score, runs
+
+
+# The boards at which the survey is timed: a quarter and a half of the cells hold balls.
+SURVEYED_BALLS = (16, 32)
+
+
+def board_answer(cells):
+    """What key 4 on an empty cell tells of the cells read through AT-SPI."""
+    groups = []
+    for colour in COLOURS:
+        places = sorted((y + 1, x + 1) for (x, y), seen in cells.items() if seen == colour)
+        if places:
+            groups.append(colour + " " + ", ".join("%d %d" % place for place in places))
+    return BOARD_HEARD + ". ".join(groups) if groups else NO_BALLS_HEARD
+
+
+def row_answer(cells, y):
+    """What key 2 tells of a row of the cells read through AT-SPI."""
+    balls = ["%d %s" % (x + 1, cells[(x, y)]) for x in range(8) if cells[(x, y)] != EMPTY]
+    return "Ряд %d: %s" % (y + 1, ", ".join(balls) or EMPTY)
+
+
+def timed_answers(session, player, asks, tries=3):
+    """Keys each ask (cell, key, and the answer as a function of the cells) until
+    its answer is heard whole, up to tries times, the answer taken from the cells
+    as they are at the key; returns the seconds from the first key to the end of
+    the last answer's speech, and how many answers were cut off, or None for the
+    seconds when one was never heard whole."""
+    first = time.time()
+    cut = 0
+    for cell, survey_key, answer_of in asks:
+        for _ in range(tries):
+            player.go(cell)
+            answer = answer_of(player.cells())
+            asked = time.time()
+            key(survey_key)
+            wait_for_silence(session)
+            heard = [u for u in session.utterances() if u["start"] >= asked]
+            if all(hearing(sentence, heard) == "whole" for sentence in sentences(answer)):
+                break
+            cut += 1
+        else:
+            return None, cut
+        last = words(sentences(answer)[-1])
+        answered = max(u["start"] + u["length"] for u in heard if last in words(u["text"]))
+    return answered - first, cut
+
+
+def timed_survey(session, player, keys, asks):
+    """Prints and returns the balls at the first key, the keys and the seconds."""
+    balls = sum(seen != EMPTY for seen in player.cells().values())
+    seconds, cut = timed_answers(session, player, asks)
+    print("  %2d balls, %-22s %11s, %d answers cut off and asked again"
+          % (balls, keys, seconds_heard(seconds), cut))
+    return balls, keys, seconds
+
+
+def survey_at_mid_game(session, game, level="Очень сложная"):
+    """Moves without aim until the board holds each number of balls surveyed, then
+    the whole board heard from the survey keys, timed as heard: by key 4 on an
+    empty cell, and at the fullest also row by row with key 2. Returns the
+    balls, the keys and the seconds of each."""
+    pump_events()
+    board = game.start(level)
+    player = ListeningPlayer(board, session)
+    player.aiming = False
+    time.sleep(1)
+    print("\nThe whole board heard from the survey keys at %s, from the first key to the "
+          "end of the last answer" % level)
+    timings = []
+    for balls in SURVEYED_BALLS:
+        while sum(seen != EMPTY for seen in player.cells().values()) < balls:
+            player.play_move()
+        empty = next(cell for cell, seen in player.cells().items() if seen == EMPTY)
+        timings.append(timed_survey(session, player, "key 4 on an empty cell",
+                                    [(empty, "4", board_answer)]))
+    # Row by row the countdown's news comes between the answers: once is enough.
+    timings.append(timed_survey(session, player, "key 2 on each row",
+                                [((0, y), "2", lambda cells, y=y: row_answer(cells, y))
+                                 for y in range(8)]))
+    game.end()
+    return timings
+
+
+def seconds_heard(seconds):
+    return "%.1f s" % seconds if seconds else "never whole"
 
 
 def main():
@@ -422,11 +666,15 @@ def main():
                 kinds, missed = scripted_game(session, game, level, ends)
                 heard_kinds |= kinds
                 lost += missed
+            timings = survey_at_mid_game(session, game)
             for number in range(1, ear_games + 1):
                 scores.append(game_by_ear(session, game, number))
         finally:
             session.desktop.stop()
-        print("\nby ear: scores %s, runs %s" % ([s for s, _ in scores], [r for _, r in scores]))
+        print("\nthe whole board heard: " + ", ".join(
+            "%d balls by %s: %s" % (balls, keys, seconds_heard(seconds))
+            for balls, keys, seconds in timings))
+        print("by ear: scores %s, runs %s" % ([s for s, _ in scores], [r for _, r in scores]))
         failed = False
         if lost:
             print("news lost: " + " | ".join(lost))

@@ -568,13 +568,13 @@ void ScreenReaderTest::surveyKeys_data()
                                 << "Столбец 3: 4 желтый";
     QTest::newRow("the colour under it") << "R R R R D D D D"
                                          << "4"
-                                         << "зеленый: 5, 5";
+                                         << "зеленый 5 5";
     QTest::newRow("the colour carried") << "R R D D D Space R"
                                         << "4"
                                         << "желтый: нет";
-    QTest::newRow("an empty cell's colour") << ""
-                                            << "4"
-                                            << "Клетка пуста";
+    QTest::newRow("every ball, from an empty cell") << ""
+                                                    << "4"
+                                                    << "Шары: желтый 4 3. зеленый 5 5";
     QTest::newRow("the free cells") << ""
                                     << "5"
                                     << "Свободно клеток: 62";
