@@ -15,8 +15,8 @@ AT-SPI and each made when the speech of the last has ended, each through a run, 
 "Легкая" for 40 moves, at "Очень сложная" with the board filled to the end. For each, every
 notification the game showed is printed as heard whole, cut off, or never
 spoken, with the seconds the countdown's speech took a round. Then, at "Очень
-сложная", the whole board is asked for with the survey keys at a quarter and at
-half of the board filled, and the seconds it took to hear are printed. Then
+сложная", the whole board is asked for with the survey keys at a quarter, a
+third and half of the board filled, and the seconds it took to hear are printed. Then
 games are played at "Очень легкая" by a player that chooses each move only from
 what it heard (EAR_GAMES of them, 1 unless set), and their scores are printed,
 with what the first of them heard and keyed. EAR_ONLY=1 leaves out the two
@@ -570,8 +570,8 @@ def game_by_ear(session, game, number):
     return score, runs
 
 
-# The boards at which the survey is timed: a quarter and a half of the cells hold balls.
-SURVEYED_BALLS = (16, 32)
+# The boards at which the survey is timed: a quarter, a third and a half of the cells hold balls.
+SURVEYED_BALLS = (16, 22, 32)
 
 
 def board_answer(cells):
