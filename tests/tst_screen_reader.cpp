@@ -617,7 +617,8 @@ void ScreenReaderTest::aColoursBallsAreToldRowByRow_data()
                                "........", "........", "........", ".......4"};
     QTest::newRow("a row's number once, its columns in order")
             << board << 1 << QString::fromUtf8("красный 2 4 6 и 4 3");
-    QTest::newRow("the first and the last cell") << board << 4 << QString::fromUtf8("синий 1 1 и 8 8");
+    QTest::newRow("the first and the last cell")
+            << board << 4 << QString::fromUtf8("синий 1 1 и 8 8");
     QTest::newRow("a colour with no ball") << board << 2 << QString::fromUtf8("желтый: нет");
     QTest::newRow("every ball, colour by colour")
             << board << 0 << QString::fromUtf8("Шары: красный 2 4 6 и 4 3. синий 1 1 и 8 8");
