@@ -643,7 +643,9 @@ def survey_at_mid_game(session, game, level="Очень сложная"):
     for balls in SURVEYED_BALLS:
         while sum(seen != EMPTY for seen in player.cells().values()) < balls:
             player.play_move()
-        empty = next(cell for cell, seen in player.cells().items() if seen == EMPTY)
+        # The empty cell nearest the cursor, as a player would take.
+        empty = min((cell for cell, seen in player.cells().items() if seen == EMPTY),
+                    key=lambda cell: steps(player.cursor, cell))
         timings.append(timed_survey(session, player, "key 4 on an empty cell",
                                     [(empty, "4", board_answer)]))
     # Row by row the countdown's news comes between the answers: once is enough.
