@@ -114,20 +114,26 @@ QString LineText(const char *line, int number, const BoardCells &board, Cell fir
     return QString::fromUtf8("%1 %2: %3").arg(QString::fromUtf8(line)).arg(number).arg(listed);
 }
 
-// A colour's cells, each as its row and column number with no pause between
-// them ("красный 2 4, 4 3"): the whole board is then told in half the time that
-// its rows take. Empty when the colour has no ball.
+// A colour's cells row by row: each row's number once, then its columns, the
+// rows apart by "и" ("красный 2 4 5 и 4 3"). A row's number is said once however
+// many of its balls there are, and "и" costs less than the pause of a comma, so
+// the whole board is heard in about four fifths of the time of cell by cell.
+// Empty when the colour has no ball.
 QString ColourPlacesText(const BoardCells &board, ColourCode colour)
 {
-    QStringList places;
-    for (int n = 0; n < kCellCount; ++n) {
-        const Cell cell = CellOfImageNumber(n);
-        if (board[ColumnMajorIndex(cell)] == colour)
-            places << QStringLiteral("%1 %2").arg(cell.y + 1).arg(cell.x + 1);
+    QStringList rows;
+    for (int y = 0; y < kBoardSide; ++y) {
+        QStringList columns;
+        for (int x = 0; x < kBoardSide; ++x) {
+            if (board[ColumnMajorIndex(x, y)] == colour)
+                columns << QString::number(x + 1);
+        }
+        if (!columns.isEmpty())
+            rows << QStringLiteral("%1 %2").arg(y + 1).arg(columns.join(QLatin1Char(' ')));
     }
-    if (places.isEmpty())
+    if (rows.isEmpty())
         return QString();
-    return QStringLiteral("%1 %2").arg(ColourName(colour), places.join(QStringLiteral(", ")));
+    return QStringLiteral("%1 %2").arg(ColourName(colour), rows.join(QString::fromUtf8(" и ")));
 }
 
 // Every ball, colour by colour, each colour a sentence of its own.
@@ -188,5 +194,6 @@ QString BoardKeysText()
     return QString::fromUtf8(
             "Стрелки, Home и End: курсор. Пробел или Enter: взять и поставить шар, Escape: "
             "вернуть его. 1: повторить новость, 2: шары ряда, 3: шары столбца, 4: шары этого "
-            "цвета, на пустой клетке все шары, 5: свободные клетки, 6: счет, бонус и секунды");
+            "цвета (ряд, затем его столбцы), на пустой клетке все шары, 5: свободные клетки, "
+            "6: счет, бонус и секунды");
 }

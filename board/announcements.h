@@ -32,9 +32,9 @@ QString GameOverText(const QByteArray &score);
 // row number: "Ряд 3: 1 красный, 5 зеленый".
 QString RowText(const BoardCells &board, int y);
 QString ColumnText(const BoardCells &board, int x);
-// Where the balls of the colour are, each cell by its row and column number
-// ("красный 2 4, 4 3"); on an empty cell (code 0), every ball, colour by colour
-// ("Шары: красный 2 4. синий 1 1").
+// Where the balls of the colour are, row by row, each row's number and then its
+// columns, the rows apart by "и" ("красный 2 4 5 и 4 3"); on an empty cell
+// (code 0), every ball, colour by colour ("Шары: красный 2 4 5. синий 1 1").
 QString ColourText(const BoardCells &board, ColourCode colour);
 QString FreeCellsText(const BoardCells &board);
 QString StatusText(const QByteArray &score, std::uint8_t bonus, int secondsLeft);

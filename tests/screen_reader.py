@@ -15,12 +15,12 @@ AT-SPI and each made when the speech of the last has ended, each through a run, 
 "Легкая" for 40 moves, at "Очень сложная" with the board filled to the end. For each, every
 notification the game showed is printed as heard whole, cut off, or never
 spoken, with the seconds the countdown's speech took a round. Then, at "Очень
-сложная", the whole board is asked for with the survey keys at a quarter and at
-half of the board filled, and the seconds it took to hear are printed. Then
+сложная", the whole board is asked for with the survey keys at a quarter, a
+third and half of the board filled, and the seconds it took to hear are printed. Then
 games are played at "Очень легкая" by a player that chooses each move only from
 what it heard (EAR_GAMES of them, 1 unless set), and their scores are printed,
 with what the first of them heard and keyed. EAR_ONLY=1 leaves out the two
-games played with keys.
+games played with keys; SURVEY_ONLY=1 plays only the survey at mid-game.
 
 Fails when news of a batch, a run or the end went unspoken and was never told
 again, or when a kind of message never reached the ear.
@@ -249,9 +249,11 @@ class Game:
 CELL_HEARD = re.compile(r"([1-8]), ([1-8]): (\w+)")
 RUN_HEARD = re.compile(r"Убран ряд из \d шаров, \w+, с ([1-8]), ([1-8]) по ([1-8]), ([1-8])")
 ROW_HEARD = re.compile(r"Ряд ([1-8]): ((?:\d \w+(?:, )?)+|пусто)")
-# Key 4's answer: a colour's balls, each cell its row and column ("красный 2 4, 4 3"),
-# and on an empty cell every colour so, the first after the words of the whole board.
-PLACES_HEARD = re.compile(r"^([а-я]+) ([1-8] [1-8](?:, [1-8] [1-8])*)$")
+# Key 4's answer: a colour's balls row by row, each row's number and then its
+# columns, the rows apart by "и" ("красный 2 4 6 и 4 3"), and on an empty cell
+# every colour so, the first after the words of the whole board.
+PLACES_HEARD = re.compile(r"^([а-я]+) ([1-8](?: [1-8])+(?: и [1-8](?: [1-8])+)*)$")
+ROWS_APART = " и "
 BOARD_HEARD = "Шары: "
 NO_BALLS_HEARD = "Шаров нет"
 # Orca's word before each notification.
@@ -287,8 +289,11 @@ def spoken_sentences(text):
 
 
 def places_of(colour, listed):
-    return {(int(column) - 1, int(row) - 1): colour
-            for row, column in re.findall(r"([1-8]) ([1-8])", listed)}
+    """The cells of a colour's answer, by their row's number and its columns."""
+    places = {}
+    for row, *columns in (numbers.split() for numbers in listed.split(ROWS_APART)):
+        places.update({(int(column) - 1, int(row) - 1): colour for column in columns})
+    return places
 
 
 class EarPlayer(KeyboardPlayer):
@@ -565,17 +570,19 @@ def game_by_ear(session, game, number):
     return score, runs
 
 
-# The boards at which the survey is timed: a quarter and a half of the cells hold balls.
-SURVEYED_BALLS = (16, 32)
+# The boards at which the survey is timed: a quarter, a third and a half of the cells hold balls.
+SURVEYED_BALLS = (16, 22, 32)
 
 
 def board_answer(cells):
     """What key 4 on an empty cell tells of the cells read through AT-SPI."""
     groups = []
     for colour in COLOURS:
-        places = sorted((y + 1, x + 1) for (x, y), seen in cells.items() if seen == colour)
-        if places:
-            groups.append(colour + " " + ", ".join("%d %d" % place for place in places))
+        rows = [" ".join(["%d" % (y + 1)] + ["%d" % (x + 1) for x in range(8)
+                                             if cells[(x, y)] == colour])
+                for y in range(8) if colour in (cells[(x, y)] for x in range(8))]
+        if rows:
+            groups.append(colour + " " + ROWS_APART.join(rows))
     return BOARD_HEARD + ". ".join(groups) if groups else NO_BALLS_HEARD
 
 
@@ -636,7 +643,9 @@ def survey_at_mid_game(session, game, level="Очень сложная"):
     for balls in SURVEYED_BALLS:
         while sum(seen != EMPTY for seen in player.cells().values()) < balls:
             player.play_move()
-        empty = next(cell for cell, seen in player.cells().items() if seen == EMPTY)
+        # The empty cell nearest the cursor, as a player would take.
+        empty = min((cell for cell, seen in player.cells().items() if seen == EMPTY),
+                    key=lambda cell: steps(player.cursor, cell))
         timings.append(timed_survey(session, player, "key 4 on an empty cell",
                                     [(empty, "4", board_answer)]))
     # Row by row the countdown's news comes between the answers: once is enough.
@@ -654,8 +663,10 @@ def seconds_heard(seconds):
 def main():
     warnings.simplefilter("ignore", DeprecationWarning)
     binary = os.path.abspath(sys.argv[1])
-    ear_games = int(os.environ.get("EAR_GAMES", "1"))
-    levels = [] if os.environ.get("EAR_ONLY") else [("Легкая", False), ("Очень сложная", True)]
+    survey_only = bool(os.environ.get("SURVEY_ONLY"))
+    ear_games = 0 if survey_only else int(os.environ.get("EAR_GAMES", "1"))
+    scripted = not (survey_only or os.environ.get("EAR_ONLY"))
+    levels = [("Легкая", False), ("Очень сложная", True)] if scripted else []
     with tempfile.TemporaryDirectory(prefix="kugelix-orca-") as root:
         session = Session(root)
         heard_kinds, lost, scores = set(), [], []

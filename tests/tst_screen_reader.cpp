@@ -6,6 +6,7 @@
 
 #include "app/Unit1.h"
 #include "board/Unit2.h"
+#include "board/announcements.h"
 #include "board/countdown.h"
 #include "board_fixture.h"
 #include "toolkit/screen_reader_table.h"
@@ -65,6 +66,8 @@ private slots:
     void theEndIsToldAgainAtAnyKey();
     void surveyKeys_data();
     void surveyKeys();
+    void aColoursBallsAreToldRowByRow_data();
+    void aColoursBallsAreToldRowByRow();
     void theBoardDescribesItsKeys();
     void nothingIsToldWithoutAScreenReader();
     void theWindowsHaveNamesOfTheirOwn();
@@ -602,6 +605,32 @@ void ScreenReaderTest::surveyKeys()
     Keys(key);
     QCOMPARE(form_->Announcements().Gathered(), told);
     QCOMPARE(board_->game.Board(), board);
+}
+
+void ScreenReaderTest::aColoursBallsAreToldRowByRow_data()
+{
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<int>("colour");
+    QTest::addColumn<QString>("told");
+    // Red twice in row 2 and once in row 4, blue at 1, 1 and 8, 8.
+    const QStringList board = {"4.......", "...1.1..", "........", "..1.....",
+                               "........", "........", "........", ".......4"};
+    QTest::newRow("a row's number once, its columns in order")
+            << board << 1 << QString::fromUtf8("красный 2 4 6 и 4 3");
+    QTest::newRow("the first and the last cell")
+            << board << 4 << QString::fromUtf8("синий 1 1 и 8 8");
+    QTest::newRow("a colour with no ball") << board << 2 << QString::fromUtf8("желтый: нет");
+    QTest::newRow("every ball, colour by colour")
+            << board << 0 << QString::fromUtf8("Шары: красный 2 4 6 и 4 3. синий 1 1 и 8 8");
+    QTest::newRow("no ball at all") << QStringList {} << 0 << QString::fromUtf8("Шаров нет");
+}
+
+void ScreenReaderTest::aColoursBallsAreToldRowByRow()
+{
+    QFETCH(QStringList, rows);
+    QFETCH(int, colour);
+    QFETCH(QString, told);
+    QCOMPARE(ColourText(BoardFromRows(rows), ColourCode(colour)), told);
 }
 
 void ScreenReaderTest::theBoardDescribesItsKeys()
