@@ -364,17 +364,20 @@ for _ in $(seq "$IDLE_RUNS"); do
         "$COUNTDOWN_MS" "$idle_ticks" "$countdown_window"
     watched
 done >"$work/idle"
-# Prints a figure of one label, one line a run.
-idle_figures() {
-    awk -v prefix="idle $1, $2: " 'index($0, prefix) == 1 { print substr($0, length(prefix) + 1) + 0 }' \
-        "$work/idle"
+# Prints a figure (cpu, wakeups, repaints) of one label in a file of the probe's
+# lines, one line a run.
+probe_figures() {
+    awk -v prefix="idle $2, $3: " 'index($0, prefix) == 1 { print substr($0, length(prefix) + 1) + 0 }' \
+        "$1"
 }
-idle_median() { idle_figures "$1" "$2" | median; }
-# Prints the processor ratio of two labels in each run, the two watched at once.
-idle_ratios() {
-    paste <(idle_figures cpu "$1") <(idle_figures cpu "$2") |
+# Prints the processor ratio of two labels in a file in each run, the two watched at once.
+cpu_ratios() {
+    paste <(probe_figures "$1" cpu "$2") <(probe_figures "$1" cpu "$3") |
         awk '{ if ($2 > 0) printf "%.2f\n", $1 / $2; else print "-" }'
 }
+idle_figures() { probe_figures "$work/idle" "$@"; }
+idle_median() { idle_figures "$1" "$2" | median; }
+idle_ratios() { cpu_ratios "$work/idle" "$@"; }
 for what in "main window alone|floor: empty window" \
     "a game left alone, pointer off|floor: countdown, pointer off" \
     "a game left alone, pointer on the board|floor: countdown, pointer on it"; do
@@ -469,14 +472,9 @@ listening_rounds() {
     listening_rounds "a game left alone" start_game_left_alone
     listening_rounds "a seeded game played" start_seeded_play
 } >"$work/listen"
-# Prints a figure of one label of the listening rounds, one line a round.
-listen_figures() {
-    awk -v prefix="idle $1, $2: " 'index($0, prefix) == 1 { print substr($0, length(prefix) + 1) + 0 }' \
-        "$work/listen"
-}
+listen_figures() { probe_figures "$work/listen" "$@"; }
 for label in "a game left alone" "a seeded game played"; do
-    ratios=$(paste <(listen_figures cpu "$label, listening") <(listen_figures cpu "$label, silent") |
-        awk '{ if ($2 > 0) printf "%.2f\n", $1 / $2; else print "-" }')
+    ratios=$(cpu_ratios "$work/listen" "$label, listening" "$label, silent")
     echo "listening, $label: $(listen_figures cpu "$label, listening" | median) % of one core" \
         "($(listen_figures cpu "$label, listening" | range))," \
         "$(listen_figures wakeups "$label, listening" | median) wake-ups/s;" \
