@@ -284,6 +284,16 @@ floor_display=$DISPLAY
 start_shown "Floor: countdown" 1 "$build/bench/floor_countdown"
 countdown=$started
 countdown_window=$(visible_windows "$countdown" '^Floor: countdown$' 1)
+# A second copy of the countdown floor, on a third X server, watched with the
+# others: its ratio to the first is how far the machine spreads two copies of one
+# program this idle, the resolution of the game's ratio to its floor.
+mkdir "$work/twin-server"
+start_x_server "$work/twin-server"
+pids+=("$x_server")
+twin_display=$DISPLAY
+start_shown "Floor: countdown" 1 "$build/bench/floor_countdown"
+twin=$started
+twin_window=$(visible_windows "$twin" '^Floor: countdown$' 1)
 export DISPLAY=$game_display
 
 start_shown "Floor: empty window" 1 "$build/bench/floor_empty"
@@ -345,6 +355,7 @@ idle_seconds=$((idle_ticks * COUNTDOWN_MS / 1000))
 for _ in $(seq "$IDLE_RUNS"); do
     xdotool mousemove 1000 750
     DISPLAY=$floor_display xdotool mousemove 1000 750
+    DISPLAY=$twin_display xdotool mousemove 1000 750
     sleep 1
     watch "$game_display" idle "main window alone" "$alone" "$idle_seconds" "$alone_windows"
     watch "$game_display" idle "floor: empty window" "$empty" "$idle_seconds" "$empty_window"
@@ -353,15 +364,20 @@ for _ in $(seq "$IDLE_RUNS"); do
         "$idle_ticks" $game_windows
     watch "$floor_display" idle-ticks "floor: countdown, pointer off" "$countdown" "$COUNTDOWN_MS" \
         "$idle_ticks" "$countdown_window"
+    watch "$twin_display" idle-ticks "second countdown floor, pointer off" "$twin" "$COUNTDOWN_MS" \
+        "$idle_ticks" "$twin_window"
     watched
     xdotool mousemove --window "$board_window" 88 88
     DISPLAY=$floor_display xdotool mousemove --window "$countdown_window" 150 150
+    DISPLAY=$twin_display xdotool mousemove --window "$twin_window" 150 150
     sleep 1
     # shellcheck disable=SC2086 # one argument a window id
     watch "$game_display" idle-ticks "a game left alone, pointer on the board" "$game" \
         "$COUNTDOWN_MS" "$idle_ticks" $game_windows
     watch "$floor_display" idle-ticks "floor: countdown, pointer on it" "$countdown" \
         "$COUNTDOWN_MS" "$idle_ticks" "$countdown_window"
+    watch "$twin_display" idle-ticks "second countdown floor, pointer on it" "$twin" \
+        "$COUNTDOWN_MS" "$idle_ticks" "$twin_window"
     watched
 done >"$work/idle"
 # Prints a figure (cpu, wakeups, repaints) of one label in a file of the probe's
@@ -380,7 +396,9 @@ idle_median() { idle_figures "$1" "$2" | median; }
 idle_ratios() { cpu_ratios "$work/idle" "$@"; }
 for what in "main window alone|floor: empty window" \
     "a game left alone, pointer off|floor: countdown, pointer off" \
-    "a game left alone, pointer on the board|floor: countdown, pointer on it"; do
+    "a game left alone, pointer on the board|floor: countdown, pointer on it" \
+    "second countdown floor, pointer off|floor: countdown, pointer off" \
+    "second countdown floor, pointer on it|floor: countdown, pointer on it"; do
     ours_label=${what%|*}
     floor_label=${what#*|}
     cpu=$(idle_median cpu "$ours_label")
