@@ -276,24 +276,23 @@ board_window=$(echo "$game_windows" | grep -vx "$main_window")
 
 # The countdown floor runs on an X server of its own, with a pointer of its own, so
 # that it is watched at the same time as the game with the pointer on each or off.
+# A second copy of it, on a third X server, is watched with them: its ratio to the
+# first is how far the machine spreads two copies of one program this idle, the
+# resolution of the game's ratio to its floor.
+# Starts a countdown floor on a new X server, its folder work/NAME, and leaves
+# DISPLAY set to that server: sets started and started_window.
+start_countdown_floor() {
+    mkdir "$work/$1"
+    start_x_server "$work/$1"
+    pids+=("$x_server")
+    start_shown "Floor: countdown" 1 "$build/bench/floor_countdown"
+    started_window=$(visible_windows "$started" '^Floor: countdown$' 1)
+}
 game_display=$DISPLAY
-mkdir "$work/floor-server"
-start_x_server "$work/floor-server"
-pids+=("$x_server")
-floor_display=$DISPLAY
-start_shown "Floor: countdown" 1 "$build/bench/floor_countdown"
-countdown=$started
-countdown_window=$(visible_windows "$countdown" '^Floor: countdown$' 1)
-# A second copy of the countdown floor, on a third X server, watched with the
-# others: its ratio to the first is how far the machine spreads two copies of one
-# program this idle, the resolution of the game's ratio to its floor.
-mkdir "$work/twin-server"
-start_x_server "$work/twin-server"
-pids+=("$x_server")
-twin_display=$DISPLAY
-start_shown "Floor: countdown" 1 "$build/bench/floor_countdown"
-twin=$started
-twin_window=$(visible_windows "$twin" '^Floor: countdown$' 1)
+start_countdown_floor floor-server
+floor_display=$DISPLAY countdown=$started countdown_window=$started_window
+start_countdown_floor twin-server
+twin_display=$DISPLAY twin=$started twin_window=$started_window
 export DISPLAY=$game_display
 
 start_shown "Floor: empty window" 1 "$build/bench/floor_empty"
