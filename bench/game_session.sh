@@ -21,6 +21,8 @@ fi
 program_pid=$!
 printf '%s\n' "$program_pid" $listener >"$pid_file"
 trap 'kill "$program_pid" 2>/dev/null || true' TERM
+# A TERM ends the first wait early and the trap ends the program; the second
+# wait reaps it.
 wait "$program_pid" || true
 wait "$program_pid" 2>/dev/null || true
 if [ -n "$listener" ]; then

@@ -288,6 +288,11 @@ def spoken_sentences(text):
     return [part.strip().rstrip(".") for part in text.split(". ") if part.strip()]
 
 
+def balls_in(cells):
+    """How many of the cells hold a ball."""
+    return sum(seen != EMPTY for seen in cells.values())
+
+
 def places_of(colour, listed):
     """The cells of a colour's answer, by their row's number and its columns."""
     places = {}
@@ -407,7 +412,7 @@ class EarPlayer(KeyboardPlayer):
             self.listen()
             if self.board_heard:
                 self.surveys.append((self.board_heard - asked,
-                                     sum(seen != EMPTY for seen in self.known.values())))
+                                     balls_in(self.known)))
                 return
         self.survey_rows()
 
@@ -515,20 +520,16 @@ def wait_for_silence(session, longest=30):
 
 def scripted_game(session, game, level, ends):
     pump_events()
-    since = time.time()
-    heard = Heard()
-    board = game.start(level)
-    player = ListeningPlayer(board, session)
-    time.sleep(1)
     # The refused drop takes two balls; the first may have fallen on one cell.
-    while sum(colour != EMPTY for colour in player.cells().values()) < 2:
-        heard.stop()
-        game.end()
+    while True:
         since = time.time()
         heard = Heard()
-        board = game.start(level)
-        player = ListeningPlayer(board, session)
+        player = ListeningPlayer(game.start(level), session)
         time.sleep(1)
+        if balls_in(player.cells()) >= 2:
+            break
+        heard.stop()
+        game.end()
     play_to_the_end(player, heard.notices, max_moves=40, ends=ends)
     # As a player does, who closes the window when told the end and how to enter
     # the result, and not while it is told.
@@ -620,7 +621,7 @@ def timed_answers(session, player, asks, tries=3):
 
 def timed_survey(session, player, keys, asks):
     """Prints and returns the balls at the first key, the keys and the seconds."""
-    balls = sum(seen != EMPTY for seen in player.cells().values())
+    balls = balls_in(player.cells())
     seconds, cut = timed_answers(session, player, asks)
     print("  %2d balls, %-22s %11s, %d answers cut off and asked again"
           % (balls, keys, seconds_heard(seconds), cut))
@@ -641,7 +642,7 @@ def survey_at_mid_game(session, game, level="Очень сложная"):
           "end of the last answer" % level)
     timings = []
     for balls in SURVEYED_BALLS:
-        while sum(seen != EMPTY for seen in player.cells().values()) < balls:
+        while balls_in(player.cells()) < balls:
             player.play_move()
         # The empty cell nearest the cursor, as a player would take.
         empty = min((cell for cell, seen in player.cells().items() if seen == EMPTY),
